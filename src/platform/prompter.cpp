@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/prompter.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+QString toQtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &p : patterns) {
+            p = p.trimmed();
+            if (p == u"*.*")
+                p = QStringLiteral("*");
+        }
+        filters.append(parts[i] + QLatin1String(" (") + patterns.join(u' ') + u')');
+    }
+    if (filters.isEmpty() && !pipeFilter.isEmpty())
+        filters.append(pipeFilter);
+    return filters.join(QLatin1String(";;"));
+}
+
+namespace {
+
+QMessageBox::StandardButtons standardButtons(Prompter::Buttons b)
+{
+    switch (b) {
+    case Prompter::Buttons::Ok: return QMessageBox::Ok;
+    case Prompter::Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompter::Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Prompter::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Prompter::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case Prompter::Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(Prompter::Icon i)
+{
+    switch (i) {
+    case Prompter::Icon::None: return QMessageBox::NoIcon;
+    case Prompter::Icon::Information: return QMessageBox::Information;
+    case Prompter::Icon::Question: return QMessageBox::Question;
+    case Prompter::Icon::Warning: return QMessageBox::Warning;
+    case Prompter::Icon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer a user gives by closing the box: Cancel where there is one, else No, else Ok.
+Prompter::Answer escapeAnswer(Prompter::Buttons b)
+{
+    switch (b) {
+    case Prompter::Buttons::YesNo: return Prompter::Answer::No;
+    case Prompter::Buttons::Ok: return Prompter::Answer::Ok;
+    case Prompter::Buttons::AbortRetryIgnore: return Prompter::Answer::Abort;
+    default: return Prompter::Answer::Cancel;
+    }
+}
+
+} // namespace
+
+Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
+{
+    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Ok: return Answer::Ok;
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Retry: return Answer::Retry;
+    case QMessageBox::Abort: return Answer::Abort;
+    case QMessageBox::Ignore: return Answer::Ignore;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return escapeAnswer(buttons);
+    }
+}
+
+std::optional<QString> QtPrompter::input(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    bool ok = false;
+    const QString s = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return s;
+}
+
+QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &dir)
+{
+    return QFileDialog::getOpenFileName(m_parent, title, dir, toQtFilter(filter));
+}
+
+QString QtPrompter::saveFile(const QString &title, const QString &filter, const QString &proposedPath)
+{
+    // Overwriting is asked about by the dialog itself.
+    return QFileDialog::getSaveFileName(m_parent, title, proposedPath, toQtFilter(filter));
+}
+
+std::optional<QColor> QtPrompter::color(const QColor &initial)
+{
+    const QColor c = QColorDialog::getColor(initial, m_parent);
+    if (!c.isValid())
+        return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> QtPrompter::font(const QFont &initial)
+{
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, m_parent);
+    if (!ok)
+        return std::nullopt;
+    return f;
+}
+
+QVariant ScriptedPrompter::next()
+{
+    return m_answers.isEmpty() ? QVariant() : m_answers.takeFirst();
+}
+
+Prompter::Answer ScriptedPrompter::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
+{
+    m_shown.append({Shown::Kind::Message, text, title, QString(), buttons, icon});
+    const QVariant v = next();
+    return v.canConvert<Answer>() && v.isValid() ? v.value<Answer>() : escapeAnswer(buttons);
+}
+
+std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    m_shown.append({Shown::Kind::Input, prompt, title, defaultText});
+    const QVariant v = next();
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+QString ScriptedPrompter::openFile(const QString &title, const QString &filter, const QString &dir)
+{
+    m_shown.append({Shown::Kind::OpenFile, title, filter, dir});
+    return next().toString();
+}
+
+QString ScriptedPrompter::saveFile(const QString &title, const QString &filter, const QString &proposedPath)
+{
+    m_shown.append({Shown::Kind::SaveFile, title, filter, proposedPath});
+    return next().toString();
+}
+
+std::optional<QColor> ScriptedPrompter::color(const QColor &initial)
+{
+    m_shown.append({Shown::Kind::Color, initial.name(), QString(), QString()});
+    const QVariant v = next();
+    if (!v.isValid())
+        return std::nullopt;
+    return v.value<QColor>();
+}
+
+std::optional<QFont> ScriptedPrompter::font(const QFont &initial)
+{
+    m_shown.append({Shown::Kind::Font, initial.family(), QString(), QString()});
+    const QVariant v = next();
+    if (!v.isValid())
+        return std::nullopt;
+    return v.value<QFont>();
+}
+
+} // namespace platform

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+// Every message box, input box and common dialog goes through a Prompter, so commands can be driven
+// by scripted answers in tests.
+class Prompter
+{
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+    virtual ~Prompter() = default;
+
+    virtual Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) = 0;
+    // nullopt when cancelled.
+    virtual std::optional<QString> input(const QString &prompt, const QString &title,
+                                         const QString &defaultText) = 0;
+    // filter in the described form "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"; empty when cancelled.
+    virtual QString openFile(const QString &title, const QString &filter, const QString &dir) = 0;
+    virtual QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) = 0;
+    virtual std::optional<QColor> color(const QColor &initial) = 0;
+    virtual std::optional<QFont> font(const QFont &initial) = 0;
+};
+
+// "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*" → "文本文件(*.txt) (*.txt);;所有文件(*.*) (*)".
+// "*.*" means every file, with or without a dot, as it did where the filters come from.
+QString toQtFilter(const QString &pipeFilter);
+
+class QtPrompter : public Prompter
+{
+public:
+    explicit QtPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &filter, const QString &dir) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
+    std::optional<QColor> color(const QColor &initial) override;
+    std::optional<QFont> font(const QFont &initial) override;
+
+private:
+    QWidget *m_parent;
+};
+
+// Answers from a queue, in order, and records everything shown. An empty queue answers as a user
+// who cancels (Cancel, or No when there is no Cancel button; nullopt; empty path).
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Shown {
+        enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font } kind;
+        QString text;  // message text, prompt, or dialog title
+        QString title; // box title; the filter for file dialogs
+        QString detail; // default answer of an input box, proposed path or folder of a file dialog
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+    };
+
+    // Answer, QString (input, file dialogs), QColor, QFont; a null QVariant cancels.
+    void enqueue(const QVariant &answer) { m_answers.append(answer); }
+    const QList<Shown> &shown() const { return m_shown; }
+    void clearShown() { m_shown.clear(); }
+    qsizetype pending() const { return m_answers.size(); }
+
+    Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString openFile(const QString &title, const QString &filter, const QString &dir) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
+    std::optional<QColor> color(const QColor &initial) override;
+    std::optional<QFont> font(const QFont &initial) override;
+
+private:
+    QVariant next();
+    QList<QVariant> m_answers;
+    QList<Shown> m_shown;
+};
+
+} // namespace platform
+
+Q_DECLARE_METATYPE(platform::Prompter::Answer)

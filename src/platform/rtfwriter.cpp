@@ -1,0 +1,4 @@
+#include "platform/rtf.h"
+namespace platform::rtf {
+QByteArray write(const QTextDocument &) { return {}; }
+}

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/mtextutf.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace document;
+
+class TestMtextutf : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QByteArray &bytes)
+    {
+        static int n = 0;
+        const QString path = m_dir.filePath(u"f%1.txt"_s.arg(++n));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    static QString fixture(const char *name)
+    {
+        return QStringLiteral(QUILLET_FIXTURES "/") + QString::fromLatin1(name);
+    }
+
+private Q_SLOTS:
+    void detectBom_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("length");
+        QTest::newRow("utf32le") << "\xFF\xFE\x00\x00"_ba << 4 << 4;
+        QTest::newRow("utf32be") << "\x00\x00\xFE\xFF"_ba << 5 << 4;
+        QTest::newRow("utf16le") << "\xFF\xFE\x41\x00"_ba << 2 << 2;
+        QTest::newRow("utf16be") << "\xFE\xFF\x00\x41"_ba << 3 << 2;
+        QTest::newRow("utf8") << "\xEF\xBB\xBF\x41"_ba << 1 << 3;
+        QTest::newRow("none") << "abcd"_ba << 0 << 0;
+        QTest::newRow("two bytes FF FE count as utf32le") << "\xFF\xFE"_ba << 4 << 4;
+        QTest::newRow("empty") << QByteArray() << 0 << 0;
+    }
+    void detectBom()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, kind);
+        QFETCH(int, length);
+        quint32 h = 0;
+        for (int i = 0; i < 4 && i < head.size(); ++i)
+            h |= quint32(uchar(head[i])) << (8 * i);
+        const BomInfo b = document::detectBom(h);
+        QCOMPARE(b.kind, kind);
+        QCOMPARE(b.length, length);
+    }
+
+    void readTextFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kindIn");
+        QTest::addColumn<int>("kindOut");
+        QTest::addColumn<QString>("expected");
+        const QByteArray zhongUtf8 = "\xE4\xB8\xAD\xE6\x96\x87"_ba; // 中文
+        const QByteArray zhongGbk = "\xD6\xD0\xCE\xC4"_ba;
+        QTest::newRow("utf8 with mark drops the mark") << "\xEF\xBB\xBF"_ba + zhongUtf8 << -1 << 1 << u"中文"_s;
+        QTest::newRow("unmarked valid utf8 reads as utf8") << zhongUtf8 << -1 << 0 << u"中文"_s;
+        QTest::newRow("unmarked gbk reads as gb18030") << "a"_ba + zhongGbk << -1 << 0 << u"a中文"_s;
+        QTest::newRow("gb18030 four-byte sequence") << "\x95\x32\x82\x36"_ba << -1 << 0 << u"\U00020000"_s;
+        QTest::newRow("broken gbk lead keeps next ascii") << "\xD6 \xD6"_ba << -1 << 0 << u"\uFFFD \uFFFD"_s;
+        QTest::newRow("utf16le") << "\xFF\xFE\x2D\x4E\x41\x00"_ba << -1 << 2 << u"中A"_s;
+        QTest::newRow("utf16le odd byte is low byte of one more char")
+            << "\xFF\xFE\x2D\x4E\x41"_ba << -1 << 2 << u"中A"_s;
+        QTest::newRow("utf16be") << "\xFE\xFF\x4E\x2D\x00\x41"_ba << -1 << 3 << u"中A"_s;
+        QTest::newRow("utf16be odd last byte lost") << "\xFE\xFF\x4E\x2D\x00"_ba << -1 << 3 << u"中"_s;
+        QTest::newRow("utf16le first char NUL is utf32le") << "\xFF\xFE\x00\x00\x41\x00"_ba << -1 << 4 << QString();
+        QTest::newRow("just FF FE is utf32le, empty") << "\xFF\xFE"_ba << -1 << 4 << QString();
+        QTest::newRow("utf32be empty") << "\x00\x00\xFE\xFF\x00\x00\x00\x41"_ba << -1 << 5 << QString();
+        QTest::newRow("mark only") << "\xEF\xBB\xBF"_ba << -1 << 1 << QString();
+        QTest::newRow("empty file is kind 0") << QByteArray() << -1 << 0 << QString();
+        QTest::newRow("kind 1 on a utf16 file decodes the mark too")
+            << "\xFF\xFE\x41\x00"_ba << 1 << 1 << u"\uFFFD\uFFFDA"_s.append(QChar(0));
+        QTest::newRow("kind 0 forced on utf8 mark keeps mark bytes") << "\xEF\xBB\xBF" "a"_ba << 0 << 0 << u"\uFEFFa"_s;
+        QTest::newRow("kind 6 gives nothing") << "abc"_ba << 6 << 6 << QString();
+        QTest::newRow("kind -2 gives nothing") << "abc"_ba << -2 << -2 << QString();
+        QTest::newRow("embedded NUL kept") << "a\0b"_ba << -1 << 0 << u"a"_s.append(QChar(0)).append(u'b');
+    }
+    void readTextFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kindIn);
+        QFETCH(int, kindOut);
+        QFETCH(QString, expected);
+        const QString path = writeFile(bytes);
+        qint32 kind = kindIn;
+        // An explicit kind 0 decodes in the file code page; UTF-8 here so the mark shows as U+FEFF.
+        QCOMPARE(document::readTextFile(path, kind, CodePage::Utf8), expected);
+        QCOMPARE(kind, kindOut);
+    }
+
+    void missingFileGivesEmpty()
+    {
+        qint32 kind = -1;
+        QVERIFY(document::readTextFile(m_dir.filePath(u"nope"_s), kind).isEmpty());
+        QVERIFY(document::readTextFile(m_dir.path(), kind).isEmpty());
+    }
+
+    // The same chapter in five encodings must decode to one text.
+    void fixturesAgree()
+    {
+        const char *names[] = {"text/hongloumeng-ch01.utf8.txt", "text/hongloumeng-ch01.utf8bom.txt",
+                               "text/hongloumeng-ch01.gbk.txt", "text/hongloumeng-ch01.utf16le-bom.txt",
+                               "text/hongloumeng-ch01.utf16be-bom.txt"};
+        qint32 kind = -1;
+        const QString reference = document::readTextFile(fixture(names[0]), kind);
+        QVERIFY(reference.contains(u"甄士隐梦幻识通灵"_s));
+        for (const char *name : names) {
+            kind = -1;
+            QCOMPARE(document::readTextFile(fixture(name), kind), reference);
+        }
+    }
+
+    void gb18030RoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii and han") << u"Hello 世界，中文！"_s;
+        QTest::newRow("ideographic space and fullwidth") << u"\u3000ＡＢ１２"_s;
+        QTest::newRow("supplementary plane") << u"\U00020000\U0001F4A9"_s;
+        QTest::newRow("four-byte bmp area") << u"\u00E9\u20AC\u0E01"_s;
+        QTest::newRow("euro sign") << u"€"_s;
+    }
+    void gb18030RoundTrip()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(decodeGb18030(encodeGb18030(text)), text);
+    }
+
+    void gbkFixtureMatchesUtf8()
+    {
+        QFile gbk(fixture("text/gbk_sunzi-bingfa-simplified-gbk.txt"));
+        QFile utf8(fixture("text/utf8_sunzi-bingfa-simplified-utf-8.txt"));
+        QVERIFY(gbk.open(QIODevice::ReadOnly) && utf8.open(QIODevice::ReadOnly));
+        const QByteArray g = gbk.readAll();
+        QCOMPARE(decodeUnmarked(g), decodeDetect(utf8.readAll()));
+        QCOMPARE(encodeGb18030(decodeGb18030(g)), g);
+    }
+
+    void codePageSetting_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("cp");
+        QTest::newRow("utf-8") << u"UTF-8"_s << int(CodePage::Utf8);
+        QTest::newRow("gbk means gb18030") << u"gbk"_s << int(CodePage::Gb18030);
+        QTest::newRow("gb18030") << u"GB18030"_s << int(CodePage::Gb18030);
+    }
+    void codePageSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, cp);
+        QCOMPARE(int(fileCodePage(setting)), cp);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMtextutf)
+#include "tst_mtextutf.moc"
