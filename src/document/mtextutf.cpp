@@ -234,38 +234,46 @@ QString decodeGb18030(QByteArrayView bytes)
 QByteArray encodeGb18030(QStringView text)
 {
     const GbTables &t = gbTables();
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    // ASCII and GBK pairs take at most two bytes per unit, so the fast paths write without checks;
+    // only the rare four-byte characters make room for themselves.
+    QByteArray out(text.size() * 2 + 4, Qt::Uninitialized);
+    char *dst = out.data();
     thread_local Iconv cv("GB18030", "UTF-16LE");
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
+    const char16_t *src = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = src[i];
         if (u < 0x80) {
-            out.append(char(u));
+            *dst++ = char(u);
             continue;
         }
         if (const quint16 pair = t.unitToPair[u]) {
-            out.append(char(pair >> 8));
-            out.append(char(pair & 0xFF));
+            *dst++ = char(pair >> 8);
+            *dst++ = char(pair & 0xFF);
             continue;
         }
         // Everything else (four-byte area, supplementary planes) through iconv, a character at a time.
-        const bool surrogatePair = QChar::isHighSurrogate(u) && i + 1 < text.size()
-                                   && QChar::isLowSurrogate(text[i + 1].unicode());
+        const bool surrogatePair = QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]);
         const int units = surrogatePair ? 2 : 1;
         char in[4];
         for (int k = 0; k < units; ++k) {
-            const char16_t v = text[i + k].unicode();
-            in[2 * k] = char(v & 0xFF);
-            in[2 * k + 1] = char(v >> 8);
+            in[2 * k] = char(src[i + k] & 0xFF);
+            in[2 * k + 1] = char(src[i + k] >> 8);
         }
-        char buf[8];
-        size_t n = 0;
-        if (cv.valid() && cv.convert(in, size_t(units * 2), buf, sizeof buf, &n))
-            out.append(buf, qsizetype(n));
+        const qsizetype used = dst - out.data();
+        const qsizetype needed = used + 4 + 2 * (n - i - units);
+        if (needed > out.size()) {
+            out.resize(qMax(needed, out.size() + out.size() / 2));
+            dst = out.data() + used;
+        }
+        size_t written = 0;
+        if (cv.valid() && cv.convert(in, size_t(units * 2), dst, 4 * size_t(units), &written))
+            dst += written;
         else
-            out.append('?'); // a lone surrogate has no encoding anywhere
+            *dst++ = '?'; // a lone surrogate has no encoding anywhere
         i += units - 1;
     }
+    out.truncate(dst - out.data());
     return out;
 }
 
