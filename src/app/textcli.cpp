@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/textcli.h"
 
-#include "platform/documenttext.h"
+#include "app/documentfile.h"
+
 #include "platform/rtf.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QTextDocument>
 
 namespace app {
 
 namespace {
-
-bool isRtfName(const QString &path)
-{
-    return path.right(3).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
-}
-
-QString rtfText(QByteArrayView bytes)
-{
-    QTextDocument doc;
-    platform::rtf::read(bytes, doc);
-    return platform::documentText(doc);
-}
 
 void say(QIODevice *err, const QString &line)
 {
@@ -33,18 +21,6 @@ void say(QIODevice *err, const QString &line)
 const char kUsage[] = "usage: quillet-text text [--codepage UTF-8|GB18030] [FILE...]";
 
 } // namespace
-
-std::optional<QString> readDocumentText(const QString &path)
-{
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (isRtfName(path))
-        return rtfText(f.readAll());
-    f.close();
-    qint32 kind = document::DetectKind;
-    return document::readTextFile(path, kind);
-}
 
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
 {
@@ -89,7 +65,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         std::optional<QString> text;
         if (file == u"-") {
             const QByteArray bytes = io.in->readAll();
-            text = platform::rtf::looksLikeRtf(bytes) ? rtfText(bytes) : document::decodeDetect(bytes);
+            text = platform::rtf::looksLikeRtf(bytes) ? rtfDocumentText(bytes) : document::decodeDetect(bytes);
         } else {
             text = readDocumentText(file);
         }

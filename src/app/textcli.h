@@ -19,8 +19,4 @@ struct CliStreams {
 // none). Returns the exit status: 0 done, 1 a file could not be read, 2 usage error.
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage fileCodePage);
 
-// The document text of a file as the editor would show it: RTF (by its name) through the RTF reader,
-// anything else through the text codec. nullopt when it cannot be read.
-std::optional<QString> readDocumentText(const QString &path);
-
 } // namespace app

@@ -5,19 +5,35 @@
 
 namespace platform {
 
+bool isBlockSeparator(QChar c)
+{
+    return c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
 QString documentText(const QTextDocument &doc)
 {
     // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
-    const QString raw = doc.toRawText();
+    return modelFromRaw(doc.toRawText());
+}
+
+QString modelFromRaw(QStringView raw)
+{
     QString out;
-    out.reserve(raw.size() + raw.size() / 16);
-    for (QChar c : raw) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator: out += QLatin1String("\r\n"); break;
-        case QChar::LineSeparator: out += u'\v'; break;
-        default: out += c;
+    out.reserve(raw.size() + raw.size() / 16 + 16);
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (isBlockSeparator(c)) {
+            out.append(raw.sliced(runStart, i - runStart));
+            out.append(u"\r\n");
+            runStart = i + 1;
+        } else if (c == QChar::LineSeparator) {
+            out.append(raw.sliced(runStart, i - runStart));
+            out.append(u'\v');
+            runStart = i + 1;
         }
     }
+    out.append(raw.sliced(runStart));
     return out;
 }
 

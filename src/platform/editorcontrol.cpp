@@ -1,1 +1,1455 @@
-// being written
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/editorcontrol.h"
+
+#include "platform/documenttext.h"
+
+#include "platform/richtext.h"
+#include "platform/rtf.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// 96 dpi: a pixel is 15 twips, a point 20.
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kTwipsPerPoint = 20.0;
+
+int twipsFromPixels(qreal px) { return int(std::lround(px * kTwipsPerPixel)); }
+qreal pixelsFromTwips(int twips) { return twips / kTwipsPerPixel; }
+
+// QTextCursor::insertText already turns CR, LF and CR LF into paragraph breaks; only "\v" needs
+// spelling as the line separator the layout understands.
+QString rawFromModel(const QString &model)
+{
+    if (!model.contains(u'\v'))
+        return model;
+    QString raw = model;
+    raw.replace(u'\v', QChar::LineSeparator);
+    return raw;
+}
+
+// Han and kana are written without spaces, so each of them is a word of its own.
+bool isWordChar(char32_t c)
+{
+    if (c == U'_')
+        return true;
+    if (!QChar::isLetterOrNumber(c))
+        return false;
+    const QChar::Script s = QChar::script(c);
+    return s != QChar::Script_Han && s != QChar::Script_Hiragana && s != QChar::Script_Katakana;
+}
+
+char32_t codePointBefore(QStringView s, qsizetype i)
+{
+    if (i <= 0)
+        return 0;
+    const QChar lo = s[i - 1];
+    if (lo.isLowSurrogate() && i >= 2 && s[i - 2].isHighSurrogate())
+        return QChar::surrogateToUcs4(s[i - 2], lo);
+    return lo.unicode();
+}
+
+char32_t codePointAt(QStringView s, qsizetype i)
+{
+    if (i >= s.size())
+        return 0;
+    const QChar hi = s[i];
+    if (hi.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(hi, s[i + 1]);
+    return hi.unicode();
+}
+
+bool isWholeWord(QStringView text, qsizetype pos, qsizetype len)
+{
+    const auto joins = [](char32_t outside, char32_t inside) {
+        return outside && isWordChar(outside) && isWordChar(inside);
+    };
+    return !joins(codePointBefore(text, pos), codePointAt(text, pos))
+        && !joins(codePointAt(text, pos + len), codePointBefore(text, pos + len));
+}
+
+bool hasProtection(const QTextFormat &fmt)
+{
+    return fmt.boolProperty(richtext::ProtectedProperty);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The widget: forwards its events as signals and refuses edits of protected text at every door the
+// user has (keys, input method, paste, drop, context menu).
+
+class EditorWidget final : public QTextEdit
+{
+public:
+    EditorWidget(EditorControl *control, QWidget *parent)
+        : QTextEdit(parent)
+        , m_control(control)
+    {
+    }
+    void detach() { m_control = nullptr; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override
+    {
+        if (m_control)
+            Q_EMIT m_control->keyReleased(e);
+        QTextEdit::keyReleaseEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        QTextEdit::mouseReleaseEvent(e);
+        if (m_control)
+            Q_EMIT m_control->mouseReleased(e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override
+    {
+        QTextEdit::mouseDoubleClickEvent(e);
+        if (m_control)
+            Q_EMIT m_control->doubleClicked(e);
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QTextEdit::focusInEvent(e);
+        if (m_control)
+            Q_EMIT m_control->focusIn();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QTextEdit::focusOutEvent(e);
+        if (m_control)
+            Q_EMIT m_control->focusOut();
+    }
+    void dragMoveEvent(QDragMoveEvent *e) override
+    {
+        QTextEdit::dragMoveEvent(e);
+        if (refusesDrop(e))
+            e->ignore();
+    }
+    void dropEvent(QDropEvent *e) override
+    {
+        if (refusesDrop(e)) {
+            e->ignore();
+            return;
+        }
+        QTextEdit::dropEvent(e);
+    }
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    bool selectionEditable() const
+    {
+        const QTextCursor c = textCursor();
+        return !m_control || m_control->editAllowed(c.selectionStart(), c.selectionEnd());
+    }
+    bool refusesDrop(QDropEvent *e) const;
+    // The document range a key would change; empty optional for keys that change nothing.
+    std::optional<std::pair<int, int>> keyEditRange(QKeyEvent *e) const;
+
+    EditorControl *m_control;
+};
+
+std::optional<std::pair<int, int>> EditorWidget::keyEditRange(QKeyEvent *e) const
+{
+    QTextCursor c = textCursor();
+    const std::pair<int, int> selection{c.selectionStart(), c.selectionEnd()};
+    if (e == QKeySequence::Cut)
+        return c.hasSelection() ? std::optional(selection) : std::nullopt;
+
+    const auto deleting = [&](QTextCursor::MoveOperation before, QTextCursor::MoveOperation op) {
+        if (c.hasSelection())
+            return std::optional(selection);
+        if (before != QTextCursor::NoMove)
+            c.movePosition(before);
+        c.movePosition(op, QTextCursor::KeepAnchor);
+        return std::optional(std::pair{c.selectionStart(), c.selectionEnd()});
+    };
+    // The word and line deletions first: Ctrl+Backspace is a Backspace too.
+    if (e == QKeySequence::DeleteStartOfWord)
+        return deleting(QTextCursor::NoMove, QTextCursor::PreviousWord);
+    if (e == QKeySequence::DeleteEndOfWord)
+        return deleting(QTextCursor::NoMove, QTextCursor::NextWord);
+    if (e == QKeySequence::DeleteEndOfLine)
+        return deleting(QTextCursor::NoMove, QTextCursor::EndOfBlock);
+    if (e == QKeySequence::DeleteCompleteLine)
+        return deleting(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+    if (e == QKeySequence::Delete)
+        return deleting(QTextCursor::NoMove, QTextCursor::NextCharacter);
+    if (e->key() == Qt::Key_Backspace)
+        return deleting(QTextCursor::NoMove, QTextCursor::PreviousCharacter);
+
+    const QString text = e->text();
+    if (e == QKeySequence::InsertParagraphSeparator || e == QKeySequence::InsertLineSeparator
+        || (!text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t')))
+        return selection;
+    return std::nullopt;
+}
+
+void EditorWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (!m_control) {
+        QTextEdit::keyPressEvent(e);
+        return;
+    }
+    e->ignore();
+    Q_EMIT m_control->keyPressed(e);
+    if (e->isAccepted())
+        return;
+    e->accept();
+
+    if (!isReadOnly()) {
+        if (const auto range = keyEditRange(e)) {
+            if (!m_control->editAllowed(range->first, range->second))
+                return; // swallowed: protected text stays as it is
+            m_control->dropProtectionFromInsertion();
+        }
+    }
+    QTextEdit::keyPressEvent(e);
+}
+
+void EditorWidget::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (m_control && !isReadOnly()
+        && (!e->commitString().isEmpty() || !e->preeditString().isEmpty() || e->replacementLength())) {
+        const QTextCursor c = textCursor();
+        int from = c.selectionStart();
+        int to = c.selectionEnd();
+        if (e->replacementLength()) {
+            from = std::min(from, c.position() + e->replacementStart());
+            to = std::max(to, c.position() + e->replacementStart() + e->replacementLength());
+        }
+        if (!m_control->editAllowed(from, to)) {
+            e->accept();
+            return;
+        }
+        m_control->dropProtectionFromInsertion();
+    }
+    QTextEdit::inputMethodEvent(e);
+}
+
+bool EditorWidget::refusesDrop(QDropEvent *e) const
+{
+    if (!m_control || isReadOnly())
+        return false;
+    const int at = cursorForPosition(e->position().toPoint()).position();
+    if (!m_control->editAllowed(at, at))
+        return true;
+    // Moving text out of this widget deletes the dragged selection.
+    const bool fromHere = e->source() == this || e->source() == viewport();
+    return fromHere && e->dropAction() == Qt::MoveAction && !selectionEditable();
+}
+
+void EditorWidget::contextMenuEvent(QContextMenuEvent *e)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu(e->pos()));
+    if (!selectionEditable()) {
+        for (QAction *a : menu->actions()) {
+            const QString name = a->objectName();
+            if (name == u"edit-cut" || name == u"edit-paste" || name == u"edit-delete")
+                a->setEnabled(false);
+        }
+    }
+    menu->exec(e->globalPos());
+}
+
+void EditorWidget::insertFromMimeData(const QMimeData *source)
+{
+    if (!m_control) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    if (!selectionEditable())
+        return;
+    m_control->dropProtectionFromInsertion();
+    const bool hasText = source->hasText() || source->hasHtml()
+        || source->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text"));
+    if (hasText || !source->hasImage()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // A bare picture (a screenshot): keep its original bytes when the clipboard has them, so a save
+    // writes them back without re-encoding.
+    const QImage image = qvariant_cast<QImage>(source->imageData());
+    if (image.isNull())
+        return;
+    QByteArray encoded;
+    QString format;
+    if (source->hasFormat(QStringLiteral("image/png"))) {
+        encoded = source->data(QStringLiteral("image/png"));
+        format = QStringLiteral("png");
+    } else if (source->hasFormat(QStringLiteral("image/jpeg"))) {
+        encoded = source->data(QStringLiteral("image/jpeg"));
+        format = QStringLiteral("jpeg");
+    }
+    QTextCursor c = textCursor();
+    c.beginEditBlock();
+    c.removeSelectedText();
+    richtext::insertPicture(c, image, encoded, format);
+    c.endEditBlock();
+    setTextCursor(c);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Programmatic writes raise one changed() however many document edits they take, and at most one
+// selChanged().
+
+class EditorControl::WriteScope
+{
+public:
+    explicit WriteScope(EditorControl &c, bool alwaysChanged = false)
+        : m_c(c)
+        , m_always(alwaysChanged)
+    {
+        ++m_c.m_writeDepth;
+    }
+    ~WriteScope()
+    {
+        if (--m_c.m_writeDepth > 0)
+            return;
+        const bool touched = m_c.m_touched || m_always;
+        m_c.m_touched = false;
+        if (touched)
+            Q_EMIT m_c.changed();
+        m_c.notifySelection();
+    }
+    WriteScope(const WriteScope &) = delete;
+    WriteScope &operator=(const WriteScope &) = delete;
+
+private:
+    EditorControl &m_c;
+    bool m_always;
+};
+
+EditorControl::EditorControl(QWidget *parentWidget)
+    : m_edit(new EditorWidget(this, parentWidget))
+    , m_codePage(document::fileCodePage(QString()))
+{
+    m_edit->setUndoRedoEnabled(false);
+    m_edit->setAcceptRichText(true);
+    // A scroll bar that comes and goes would change the wrapping width, and with it the display
+    // lines, in the middle of a command that walks them.
+    m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_backColor = m_edit->palette().color(QPalette::Base);
+    attachDocument(m_edit->document());
+    connect(m_edit, &QTextEdit::cursorPositionChanged, this, &EditorControl::onCursorMoved);
+    connect(m_edit, &QTextEdit::selectionChanged, this, &EditorControl::onCursorMoved);
+}
+
+EditorControl::~EditorControl()
+{
+    if (m_edit) {
+        m_edit->detach();
+        m_edit->disconnect(this);
+        m_edit->document()->disconnect(this);
+        delete m_edit.data();
+    }
+}
+
+QTextEdit *EditorControl::widget() const
+{
+    return m_edit;
+}
+
+QTextDocument *EditorControl::doc() const
+{
+    return m_edit->document();
+}
+
+void EditorControl::attachDocument(QTextDocument *d)
+{
+    d->setUndoRedoEnabled(false);
+    connect(d, &QTextDocument::contentsChange, this, &EditorControl::onContentsChange);
+    connect(d, &QTextDocument::contentsChanged, this, &EditorControl::onContentsChanged);
+    onContentsChange();
+}
+
+void EditorControl::adoptDocument(QTextDocument *fresh)
+{
+    QTextDocument *old = doc();
+    old->disconnect(this);
+    // The widget's own document is a child of its internal control, which deletes it when another
+    // document is set; the new one takes the same place so the next swap deletes it in turn.
+    fresh->setParent(old->parent());
+    fresh->setDocumentMargin(old->documentMargin());
+    QPointer<QTextDocument> oldGuard(old);
+    m_edit->setDocument(fresh);
+    if (oldGuard)
+        delete oldGuard.data();
+    fresh->setDefaultFont(m_edit->font());
+    attachDocument(fresh);
+    m_touched = true;
+}
+
+void EditorControl::onContentsChange()
+{
+    m_textValid = false;
+    m_lines.valid = false;
+    m_blockText.number = -1;
+}
+
+void EditorControl::onContentsChanged()
+{
+    if (m_writeDepth > 0)
+        m_touched = true;
+    else
+        Q_EMIT changed();
+}
+
+void EditorControl::onCursorMoved()
+{
+    if (m_writeDepth == 0)
+        notifySelection();
+}
+
+void EditorControl::notifySelection()
+{
+    const QTextCursor c = m_edit->textCursor();
+    if (c.anchor() == m_lastAnchor && c.position() == m_lastPosition)
+        return;
+    m_lastAnchor = c.anchor();
+    m_lastPosition = c.position();
+    Q_EMIT selChanged();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Positions
+
+int EditorControl::textLength() const
+{
+    const QTextDocument *d = doc();
+    return d->characterCount() - 1 + d->blockCount() - 1;
+}
+
+int EditorControl::toModelPosition(int documentPos) const
+{
+    const QTextDocument *d = doc();
+    documentPos = std::clamp(documentPos, 0, d->characterCount() - 1);
+    return documentPos + d->findBlock(documentPos).blockNumber();
+}
+
+int EditorControl::toDocumentPosition(int modelPos) const
+{
+    const QTextDocument *d = doc();
+    modelPos = std::clamp(modelPos, 0, textLength());
+    // Block b starts at model position position(b) + b: each earlier break is one character longer
+    // in the model. Find the last block starting at or before modelPos.
+    int lo = 0;
+    int hi = d->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (d->findBlockByNumber(mid).position() + mid <= modelPos)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = d->findBlockByNumber(lo);
+    const int offset = modelPos - (block.position() + lo);
+    return block.position() + std::min(offset, block.length() - 1);
+}
+
+QString EditorControl::text() const
+{
+    if (!m_textValid) {
+        m_text = documentText(*doc());
+        m_textValid = true;
+    }
+    return m_text;
+}
+
+void EditorControl::replacePlainText(const QString &text)
+{
+    QTextDocument *d = doc();
+    d->setPlainText(rawFromModel(text));
+    d->setUndoRedoEnabled(false);
+    // Clearing put the caret at 0. Setting it again would make the widget lay out the whole
+    // document at once, seconds for a large one, where it otherwise does so in steps.
+    m_edit->horizontalScrollBar()->setValue(0);
+    m_edit->verticalScrollBar()->setValue(0);
+}
+
+void EditorControl::setText(const QString &text)
+{
+    WriteScope scope(*this, true);
+    replacePlainText(text);
+}
+
+int EditorControl::selStart() const
+{
+    return toModelPosition(m_edit->textCursor().selectionStart());
+}
+
+int EditorControl::selLength() const
+{
+    const QTextCursor c = m_edit->textCursor();
+    return toModelPosition(c.selectionEnd()) - toModelPosition(c.selectionStart());
+}
+
+void EditorControl::setDocSelection(int anchor, int position)
+{
+    QTextCursor c = m_edit->textCursor();
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(c);
+}
+
+void EditorControl::setSelStart(int pos)
+{
+    WriteScope scope(*this);
+    const int at = toDocumentPosition(pos);
+    setDocSelection(at, at);
+}
+
+void EditorControl::setSelLength(int length)
+{
+    WriteScope scope(*this);
+    const int start = m_edit->textCursor().selectionStart();
+    const int end = toDocumentPosition(toModelPosition(start) + std::max(length, 0));
+    setDocSelection(start, end);
+}
+
+void EditorControl::select(int start, int length)
+{
+    WriteScope scope(*this);
+    const int from = toDocumentPosition(start);
+    setDocSelection(from, toDocumentPosition(toModelPosition(from) + std::max(length, 0)));
+}
+
+QString EditorControl::selText() const
+{
+    return modelFromRaw(m_edit->textCursor().selectedText());
+}
+
+bool EditorControl::setSelText(const QString &text)
+{
+    QTextCursor c = m_edit->textCursor();
+    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
+        return false;
+    WriteScope scope(*this, true);
+    QTextCharFormat fmt = c.charFormat();
+    fmt.clearProperty(richtext::ProtectedProperty);
+    c.beginEditBlock();
+    c.removeSelectedText();
+    c.insertText(rawFromModel(text), fmt);
+    c.endEditBlock();
+    m_edit->setTextCursor(c);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Protection
+
+bool EditorControl::protectedAt(int docPos) const
+{
+    const QTextDocument *d = doc();
+    if (docPos < 0 || docPos >= d->characterCount() - 1)
+        return false;
+    const QTextBlock block = d->findBlock(docPos);
+    if (docPos == block.position() + block.length() - 1) {
+        // A paragraph break carries the character format of the paragraph after it.
+        const QTextBlock next = block.next();
+        return next.isValid() && hasProtection(next.charFormat());
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (docPos < f.position() + f.length())
+            return hasProtection(f.charFormat());
+    }
+    return false;
+}
+
+bool EditorControl::editAllowed(int from, int to) const
+{
+    if (from > to)
+        std::swap(from, to);
+    // Inserting is refused only inside a run; at its edges the new text just stands beside it (and
+    // does not take its protection, see dropProtectionFromInsertion).
+    if (from == to)
+        return !(protectedAt(from - 1) && protectedAt(from));
+    const QTextDocument *d = doc();
+    for (QTextBlock block = d->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= to)
+                break;
+            if (f.position() + f.length() > from && hasProtection(f.charFormat()))
+                return false;
+        }
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= from && separator < to && protectedAt(separator))
+            return false;
+    }
+    return true;
+}
+
+void EditorControl::dropProtectionFromInsertion()
+{
+    if (m_edit->textCursor().hasSelection())
+        return;
+    QTextCharFormat fmt = m_edit->currentCharFormat();
+    if (hasProtection(fmt)) {
+        fmt.clearProperty(richtext::ProtectedProperty);
+        m_edit->setCurrentCharFormat(fmt);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Formatting
+
+QFont EditorControl::effectiveFont(const QTextCharFormat &fmt) const
+{
+    return fmt.font().resolve(doc()->defaultFont());
+}
+
+// The one value get() gives every character of the selection, nullopt when they differ; with
+// nothing selected, the value of the format typing would use.
+template<typename T, typename Get>
+std::optional<T> EditorControl::charValue(Get get) const
+{
+    const QTextCursor c = m_edit->textCursor();
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    std::optional<T> value;
+    if (from < to) {
+        for (QTextBlock block = doc()->findBlock(from); block.isValid() && block.position() < to;
+             block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                if (f.position() >= to)
+                    break;
+                if (f.position() + f.length() <= from)
+                    continue;
+                const T v = get(f.charFormat());
+                if (!value)
+                    value = v;
+                else if (!(*value == v))
+                    return std::nullopt;
+            }
+        }
+    }
+    if (!value) // nothing selected, or only paragraph breaks
+        value = get(m_edit->currentCharFormat());
+    return value;
+}
+
+template<typename T, typename Get>
+std::optional<T> EditorControl::blockValue(Get get) const
+{
+    const QTextCursor c = m_edit->textCursor();
+    const QTextBlock last = doc()->findBlock(c.selectionEnd());
+    std::optional<T> value;
+    for (QTextBlock block = doc()->findBlock(c.selectionStart()); block.isValid(); block = block.next()) {
+        const T v = get(block);
+        if (!value)
+            value = v;
+        else if (!(*value == v))
+            return std::nullopt;
+        if (block == last)
+            break;
+    }
+    return value;
+}
+
+void EditorControl::mergeChar(const QTextCharFormat &fmt)
+{
+    WriteScope scope(*this);
+    QTextCursor c = m_edit->textCursor();
+    if (c.hasSelection())
+        c.mergeCharFormat(fmt);
+    else
+        m_edit->mergeCurrentCharFormat(fmt);
+}
+
+template<typename Change>
+void EditorControl::changeBlocks(Change change)
+{
+    WriteScope scope(*this);
+    const QTextCursor sel = m_edit->textCursor();
+    const QTextBlock last = doc()->findBlock(sel.selectionEnd());
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (QTextBlock block = doc()->findBlock(sel.selectionStart()); block.isValid(); block = block.next()) {
+        QTextBlockFormat fmt = block.blockFormat();
+        change(fmt);
+        c.setPosition(block.position());
+        c.setBlockFormat(fmt);
+        if (block == last)
+            break;
+    }
+    c.endEditBlock();
+}
+
+std::optional<QString> EditorControl::selFontName() const
+{
+    return charValue<QString>([this](const QTextCharFormat &f) { return effectiveFont(f).family(); });
+}
+
+void EditorControl::setSelFontName(const QString &family)
+{
+    QTextCharFormat fmt;
+    fmt.setFontFamilies({family});
+    mergeChar(fmt);
+}
+
+std::optional<double> EditorControl::selFontSize() const
+{
+    return charValue<double>([this](const QTextCharFormat &f) { return effectiveFont(f).pointSizeF(); });
+}
+
+void EditorControl::setSelFontSize(double points)
+{
+    if (points <= 0)
+        return;
+    QTextCharFormat fmt;
+    fmt.setFontPointSize(points);
+    mergeChar(fmt);
+}
+
+std::optional<QColor> EditorControl::selColor() const
+{
+    const QColor text = m_edit->palette().color(QPalette::Text);
+    return charValue<QColor>([text](const QTextCharFormat &f) {
+        return f.foreground().style() == Qt::NoBrush ? text : f.foreground().color();
+    });
+}
+
+void EditorControl::setSelColor(const QColor &color)
+{
+    QTextCharFormat fmt;
+    fmt.setForeground(color);
+    mergeChar(fmt);
+}
+
+std::optional<bool> EditorControl::selBold() const
+{
+    return charValue<bool>([this](const QTextCharFormat &f) { return effectiveFont(f).bold(); });
+}
+
+void EditorControl::setSelBold(bool on)
+{
+    QTextCharFormat fmt;
+    fmt.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    mergeChar(fmt);
+}
+
+std::optional<bool> EditorControl::selItalic() const
+{
+    return charValue<bool>([this](const QTextCharFormat &f) { return effectiveFont(f).italic(); });
+}
+
+void EditorControl::setSelItalic(bool on)
+{
+    QTextCharFormat fmt;
+    fmt.setFontItalic(on);
+    mergeChar(fmt);
+}
+
+std::optional<bool> EditorControl::selUnderline() const
+{
+    return charValue<bool>([this](const QTextCharFormat &f) { return effectiveFont(f).underline(); });
+}
+
+void EditorControl::setSelUnderline(bool on)
+{
+    QTextCharFormat fmt;
+    fmt.setFontUnderline(on);
+    mergeChar(fmt);
+}
+
+std::optional<bool> EditorControl::selStrikeThru() const
+{
+    return charValue<bool>([this](const QTextCharFormat &f) { return effectiveFont(f).strikeOut(); });
+}
+
+void EditorControl::setSelStrikeThru(bool on)
+{
+    QTextCharFormat fmt;
+    fmt.setFontStrikeOut(on);
+    mergeChar(fmt);
+}
+
+// baselineOffset is a percentage of the font size; kept as a double, it gives the twips back exactly.
+// Qt's superscript and subscript alignments would shrink the glyphs too, which a character offset
+// does not.
+std::optional<int> EditorControl::selCharOffset() const
+{
+    return charValue<int>([this](const QTextCharFormat &f) {
+        double percent = f.baselineOffset();
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            percent = f.superScriptBaseline();
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            percent = -f.subScriptBaseline();
+        const double points = percent / 100.0 * effectiveFont(f).pointSizeF();
+        return int(std::lround(points * kTwipsPerPoint));
+    });
+}
+
+void EditorControl::setSelCharOffset(int twips)
+{
+    const auto formatFor = [&](const QTextCharFormat &current) {
+        QTextCharFormat fmt;
+        const double size = effectiveFont(current).pointSizeF();
+        fmt.setVerticalAlignment(QTextCharFormat::AlignNormal);
+        fmt.setBaselineOffset(size > 0 ? twips / kTwipsPerPoint / size * 100.0 : 0.0);
+        return fmt;
+    };
+    WriteScope scope(*this);
+    const QTextCursor sel = m_edit->textCursor();
+    if (!sel.hasSelection()) {
+        m_edit->mergeCurrentCharFormat(formatFor(m_edit->currentCharFormat()));
+        return;
+    }
+    // Runs of different sizes need different percentages for the same raise.
+    const int from = sel.selectionStart();
+    const int to = sel.selectionEnd();
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (QTextBlock block = doc()->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int a = std::max(from, f.position());
+            const int b = std::min(to, f.position() + f.length());
+            if (a >= b)
+                continue;
+            c.setPosition(a);
+            c.setPosition(b, QTextCursor::KeepAnchor);
+            c.mergeCharFormat(formatFor(f.charFormat()));
+        }
+    }
+    c.endEditBlock();
+}
+
+// Qt places the first line at leftMargin + textIndent and the others at leftMargin; the control's
+// indent is where the first line starts and its hanging indent how far right of that the others do.
+std::optional<int> EditorControl::selIndent() const
+{
+    return blockValue<int>([](const QTextBlock &b) {
+        const QTextBlockFormat f = b.blockFormat();
+        return twipsFromPixels(f.leftMargin() + f.textIndent());
+    });
+}
+
+void EditorControl::setSelIndent(int twips)
+{
+    changeBlocks([twips](QTextBlockFormat &f) {
+        const qreal hanging = -f.textIndent();
+        f.setLeftMargin(pixelsFromTwips(twips) + hanging);
+    });
+}
+
+std::optional<int> EditorControl::selHangingIndent() const
+{
+    return blockValue<int>([](const QTextBlock &b) { return twipsFromPixels(-b.blockFormat().textIndent()); });
+}
+
+void EditorControl::setSelHangingIndent(int twips)
+{
+    changeBlocks([twips](QTextBlockFormat &f) {
+        const qreal indent = f.leftMargin() + f.textIndent();
+        const qreal hanging = pixelsFromTwips(twips);
+        f.setTextIndent(-hanging);
+        f.setLeftMargin(indent + hanging);
+    });
+}
+
+std::optional<int> EditorControl::selRightIndent() const
+{
+    return blockValue<int>([](const QTextBlock &b) { return twipsFromPixels(b.blockFormat().rightMargin()); });
+}
+
+void EditorControl::setSelRightIndent(int twips)
+{
+    changeBlocks([twips](QTextBlockFormat &f) { f.setRightMargin(pixelsFromTwips(twips)); });
+}
+
+std::optional<int> EditorControl::selAlignment() const
+{
+    return blockValue<int>([](const QTextBlock &b) {
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignJustify)
+            return 3;
+        if (a & Qt::AlignHCenter)
+            return 2;
+        if (a & (Qt::AlignRight | Qt::AlignTrailing))
+            return 1;
+        return 0;
+    });
+}
+
+void EditorControl::setSelAlignment(int alignment)
+{
+    Qt::Alignment a = Qt::AlignLeft;
+    switch (alignment) {
+    case 1: a = Qt::AlignRight; break;
+    case 2: a = Qt::AlignHCenter; break;
+    case 3: a = Qt::AlignJustify; break;
+    default: break;
+    }
+    changeBlocks([a](QTextBlockFormat &f) { f.setAlignment(a); });
+}
+
+std::optional<bool> EditorControl::selBullet() const
+{
+    return blockValue<bool>([](const QTextBlock &b) {
+        const QTextList *list = b.textList();
+        return list && list->format().style() == QTextListFormat::ListDisc;
+    });
+}
+
+void EditorControl::setSelBullet(bool on)
+{
+    WriteScope scope(*this);
+    const QTextCursor sel = m_edit->textCursor();
+    QTextCursor c(doc());
+    c.setPosition(sel.selectionStart());
+    c.setPosition(sel.selectionEnd(), QTextCursor::KeepAnchor);
+    c.beginEditBlock();
+    if (on) {
+        c.createList(QTextListFormat::ListDisc);
+    } else {
+        const QTextBlock last = doc()->findBlock(sel.selectionEnd());
+        for (QTextBlock block = doc()->findBlock(sel.selectionStart()); block.isValid(); block = block.next()) {
+            if (QTextList *list = block.textList()) {
+                list->remove(block);
+                QTextCursor bc(block);
+                QTextBlockFormat fmt = block.blockFormat();
+                fmt.setIndent(0);
+                bc.setBlockFormat(fmt);
+            }
+            if (block == last)
+                break;
+        }
+    }
+    c.endEditBlock();
+}
+
+std::optional<bool> EditorControl::selProtected() const
+{
+    return charValue<bool>([](const QTextCharFormat &f) { return hasProtection(f); });
+}
+
+void EditorControl::setSelProtected(bool on)
+{
+    QTextCharFormat fmt;
+    fmt.setProperty(richtext::ProtectedProperty, on);
+    mergeChar(fmt);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The control as a whole
+
+QFont EditorControl::font() const
+{
+    return m_edit->font();
+}
+
+void EditorControl::setFont(const QFont &font)
+{
+    m_edit->setFont(font); // the widget hands it on as the document's default font
+    m_lines.valid = false;
+}
+
+QColor EditorControl::backColor() const
+{
+    return m_backColor;
+}
+
+void EditorControl::setBackColor(const QColor &color)
+{
+    m_backColor = color;
+    applyPalette();
+}
+
+void EditorControl::applyPalette()
+{
+    QPalette p = m_edit->palette();
+    p.setColor(QPalette::Base, m_backColor);
+    if (m_selectionHidden) {
+        p.setColor(QPalette::Highlight, m_backColor);
+        p.setColor(QPalette::HighlightedText, p.color(QPalette::Text));
+    } else {
+        const QPalette standard = QApplication::palette(m_edit);
+        p.setColor(QPalette::Highlight, standard.color(QPalette::Highlight));
+        p.setColor(QPalette::HighlightedText, standard.color(QPalette::HighlightedText));
+    }
+    m_edit->setPalette(p);
+}
+
+int EditorControl::rightMargin() const
+{
+    return m_rightMargin;
+}
+
+void EditorControl::setRightMargin(int twips)
+{
+    m_rightMargin = std::max(twips, 0);
+    if (m_rightMargin == WrapAtWindowEdge) {
+        m_edit->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (m_rightMargin >= NoWrap) {
+        m_edit->setLineWrapMode(QTextEdit::NoWrap);
+    } else {
+        m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_edit->setLineWrapColumnOrWidth(std::max(1, int(std::lround(pixelsFromTwips(m_rightMargin)))));
+    }
+    m_lines.valid = false;
+}
+
+bool EditorControl::locked() const
+{
+    return m_edit->isReadOnly();
+}
+
+void EditorControl::setLocked(bool locked)
+{
+    m_edit->setReadOnly(locked);
+    // A locked control still shows the caret and lets the keyboard select, as the rich-text one does.
+    if (locked)
+        m_edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Files
+
+document::CodePage EditorControl::fileCodePage() const
+{
+    return m_codePage;
+}
+
+void EditorControl::setFileCodePage(document::CodePage cp)
+{
+    m_codePage = cp;
+}
+
+bool EditorControl::loadFile(const QString &path, int type)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+
+    if (type == PlainTextFile) {
+        const QString text = document::decode(bytes, m_codePage);
+        WriteScope scope(*this, true);
+        replacePlainText(text);
+        return true;
+    }
+    if (!rtf::looksLikeRtf(bytes))
+        return false;
+    // Read into a document of its own, so that a file that turns out unreadable leaves ours alone.
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setUndoRedoEnabled(false);
+    fresh->setDefaultFont(m_edit->font());
+    if (!rtf::read(bytes, *fresh))
+        return false;
+    WriteScope scope(*this, true);
+    adoptDocument(fresh.release());
+    return true;
+}
+
+bool EditorControl::writeTo(const QString &path, const QByteArray &bytes) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool EditorControl::saveFile(const QString &path, int type) const
+{
+    if (type == PlainTextFile)
+        return writeTo(path, document::encode(text(), m_codePage));
+    const QByteArray rtf = rtf::write(*doc());
+    return !rtf.isEmpty() && writeTo(path, rtf);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Searching and spans
+
+int EditorControl::find(const QString &what, int start, int end, FindOptions options)
+{
+    const QString all = text();
+    const int length = int(all.size());
+    start = std::max(start, 0);
+    if (end < 0 || end > length)
+        end = length;
+    if (what.isEmpty() || start >= end || what.size() > end - start)
+        return -1;
+
+    const QStringView range = QStringView(all).mid(start, end - start);
+    const Qt::CaseSensitivity cs = options.testFlag(MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const bool reverse = options.testFlag(Reverse);
+    qsizetype from = reverse ? range.size() - what.size() : 0;
+    for (;;) {
+        const qsizetype i = reverse ? range.lastIndexOf(what, from, cs) : range.indexOf(what, from, cs);
+        if (i < 0)
+            return -1;
+        if (!options.testFlag(WholeWord) || isWholeWord(all, start + i, what.size())) {
+            select(start + int(i), int(what.size()));
+            return start + int(i);
+        }
+        from = reverse ? i - 1 : i + 1;
+        if (from < 0)
+            return -1;
+    }
+}
+
+namespace {
+
+struct CharSet {
+    explicit CharSet(const QString &chars)
+    {
+        for (QChar c : chars)
+            bits.set(c.unicode());
+    }
+    bool contains(QChar c) const { return bits.test(c.unicode()); }
+    std::bitset<0x10000> bits;
+};
+
+} // namespace
+
+void EditorControl::span(const QString &chars, bool forward, bool negate)
+{
+    const QString all = text();
+    const auto set = std::make_unique<CharSet>(chars);
+    const int start = selStart();
+    const int end = start + selLength();
+    // negate false: run over the members; negate true: run over everything else.
+    const auto runs = [&](QChar c) { return set->contains(c) != negate; };
+    WriteScope scope(*this);
+    if (forward) {
+        int p = end;
+        while (p < all.size() && runs(all[p]))
+            ++p;
+        setDocSelection(toDocumentPosition(start), toDocumentPosition(p));
+    } else {
+        int p = start;
+        while (p > 0 && runs(all[p - 1]))
+            --p;
+        setDocSelection(toDocumentPosition(end), toDocumentPosition(p));
+    }
+}
+
+void EditorControl::upTo(const QString &chars, bool forward, bool negate)
+{
+    const QString all = text();
+    const auto set = std::make_unique<CharSet>(chars);
+    const int start = selStart();
+    const int end = start + selLength();
+    const auto stops = [&](QChar c) { return set->contains(c) != negate; };
+    int p = forward ? end : start;
+    if (forward) {
+        while (p < all.size() && !stops(all[p]))
+            ++p;
+    } else {
+        while (p > 0 && !stops(all[p - 1]))
+            --p;
+    }
+    WriteScope scope(*this);
+    const int at = toDocumentPosition(p);
+    setDocSelection(at, at);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Display lines
+
+int EditorControl::blockLineCount(const QTextBlock &block) const
+{
+    const QTextLayout *layout = block.layout();
+    int n = layout ? layout->lineCount() : 0;
+    if (n == 0) {
+        // Not reached by the layout yet: asking for the block's rectangle lays it out.
+        doc()->documentLayout()->blockBoundingRect(block);
+        n = layout ? layout->lineCount() : 0;
+    }
+    return std::max(n, 1);
+}
+
+void EditorControl::ensureLineMap() const
+{
+    QTextDocument *d = doc();
+    if (m_lines.valid && m_lines.doc == d && m_lines.textWidth == d->textWidth()
+        && m_lines.font == d->defaultFont())
+        return;
+    // After a large edit QTextEdit lays the document out in steps from a timer; asking for the size
+    // finishes that at once.
+    d->documentLayout()->documentSize();
+    std::vector<int> &first = m_lines.firstLine;
+    first.assign(size_t(d->blockCount()) + 1, 0);
+    int total = 0;
+    size_t b = 0;
+    for (QTextBlock block = d->begin(); block.isValid(); block = block.next(), ++b) {
+        first[b] = total;
+        total += blockLineCount(block);
+    }
+    first[b] = total;
+    m_lines.valid = true;
+    m_lines.doc = d;
+    m_lines.textWidth = d->textWidth();
+    m_lines.font = d->defaultFont();
+}
+
+int EditorControl::lineCount() const
+{
+    ensureLineMap();
+    return m_lines.firstLine.back();
+}
+
+namespace {
+
+// QTextLayout::lineForTextPosition walks the lines one by one; a paragraph of a megabyte has
+// thousands of them.
+QTextLine layoutLineAt(const QTextBlock &block, int docPos)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const int rel = docPos - block.position();
+    int lo = 0;
+    int hi = layout->lineCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (layout->lineAt(mid).textStart() <= rel)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return layout->lineAt(lo);
+}
+
+} // namespace
+
+// Where a display line lies: its block and its layout line (invalid when the block has none).
+struct EditorControl::LinePlace {
+    QTextBlock block;
+    QTextLine line;
+    int firstLineOfBlock = 0;
+    int start() const; // document position of its first character
+    int number() const;
+};
+
+EditorControl::LinePlace EditorControl::placeOfLine(int line) const
+{
+    const std::vector<int> &first = m_lines.firstLine;
+    const int b = int(std::upper_bound(first.begin(), first.end(), line) - first.begin()) - 1;
+    LinePlace place;
+    place.block = doc()->findBlockByNumber(b);
+    place.firstLineOfBlock = first[size_t(b)];
+    if (const QTextLayout *layout = place.block.layout())
+        place.line = layout->lineAt(line - place.firstLineOfBlock);
+    return place;
+}
+
+EditorControl::LinePlace EditorControl::placeOfPosition(int docPos) const
+{
+    LinePlace place;
+    place.block = doc()->findBlock(docPos);
+    place.firstLineOfBlock = m_lines.firstLine[size_t(place.block.blockNumber())];
+    place.line = layoutLineAt(place.block, docPos);
+    return place;
+}
+
+int EditorControl::LinePlace::start() const
+{
+    return block.position() + (line.isValid() ? line.textStart() : 0);
+}
+
+int EditorControl::LinePlace::number() const
+{
+    return firstLineOfBlock + (line.isValid() ? line.lineNumber() : 0);
+}
+
+// The line's characters without the line separator that ends it (the layout counts it in).
+int EditorControl::lineTextLength(const LinePlace &place) const
+{
+    if (!place.line.isValid())
+        return place.block.length() - 1;
+    int len = place.line.textLength();
+    if (len > 0 && doc()->characterAt(place.start() + len - 1) == QChar::LineSeparator)
+        --len;
+    return len;
+}
+
+int EditorControl::lineIndex(int line) const
+{
+    ensureLineMap();
+    if (line < 0 || line >= m_lines.firstLine.back())
+        return -1;
+    const LinePlace place = placeOfLine(line);
+    return place.start() + place.block.blockNumber();
+}
+
+int EditorControl::lineLength(int pos) const
+{
+    ensureLineMap();
+    return lineTextLength(placeOfPosition(toDocumentPosition(pos)));
+}
+
+QString EditorControl::line(int line) const
+{
+    ensureLineMap();
+    if (line < 0 || line >= m_lines.firstLine.back())
+        return {};
+    const LinePlace place = placeOfLine(line);
+    const int len = lineTextLength(place);
+    if (len <= 0)
+        return {};
+    // Lines are mostly read one after the other, so the paragraph's text is kept for the next one.
+    if (m_blockText.number != place.block.blockNumber()) {
+        m_blockText.number = place.block.blockNumber();
+        m_blockText.text = place.block.text();
+    }
+    const int from = place.line.isValid() ? place.line.textStart() : 0;
+    return modelFromRaw(QStringView(m_blockText.text).mid(from, len));
+}
+
+int EditorControl::lineFromChar(int pos) const
+{
+    ensureLineMap();
+    const int docPos = pos < 0 ? m_edit->textCursor().selectionStart() : toDocumentPosition(pos);
+    return placeOfPosition(docPos).number();
+}
+
+int EditorControl::getLineFromChar(int pos) const
+{
+    return lineFromChar(std::max(pos, 0));
+}
+
+int EditorControl::lineTop(int line) const
+{
+    ensureLineMap();
+    const LinePlace place = placeOfLine(std::clamp(line, 0, m_lines.firstLine.back() - 1));
+    const qreal blockTop = doc()->documentLayout()->blockBoundingRect(place.block).top();
+    return int(std::ceil(blockTop + (place.line.isValid() ? place.line.y() : 0)));
+}
+
+int EditorControl::firstVisibleLine() const
+{
+    // The last line whose top is at or above the top of the view. (The layout's hit test counts a
+    // point on the border between two lines as part of the upper one.)
+    const int y = m_edit->verticalScrollBar()->value();
+    int lo = 0;
+    int hi = lineCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (lineTop(mid) <= y)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+void EditorControl::syncScrollRange() const
+{
+    ensureLineMap();
+    // Finishing the layout by hand does not tell the widget the new size until the layout's
+    // size timer fires; the scroll range must be right now.
+    QAbstractTextDocumentLayout *layout = doc()->documentLayout();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+}
+
+void EditorControl::scrollToBottom()
+{
+    syncScrollRange();
+    QScrollBar *bar = m_edit->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void EditorControl::lineScroll(int lines)
+{
+    syncScrollRange();
+    const int target = std::clamp(firstVisibleLine() + lines, 0, std::max(lineCount() - 1, 0));
+    m_edit->verticalScrollBar()->setValue(target == 0 ? 0 : lineTop(target));
+}
+
+void EditorControl::hideSelection(bool hide)
+{
+    if (m_selectionHidden == hide)
+        return;
+    m_selectionHidden = hide;
+    applyPalette();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Clipboard and pictures
+
+bool EditorControl::cut()
+{
+    const QTextCursor c = m_edit->textCursor();
+    if (!c.hasSelection() || m_edit->isReadOnly() || !editAllowed(c.selectionStart(), c.selectionEnd()))
+        return false;
+    WriteScope scope(*this);
+    m_edit->cut();
+    return true;
+}
+
+void EditorControl::copy()
+{
+    m_edit->copy();
+}
+
+bool EditorControl::paste()
+{
+    const QTextCursor c = m_edit->textCursor();
+    if (m_edit->isReadOnly() || !editAllowed(c.selectionStart(), c.selectionEnd()))
+        return false;
+    WriteScope scope(*this);
+    m_edit->paste();
+    return true;
+}
+
+bool EditorControl::insertPicture(const QImage &image)
+{
+    QTextCursor c = m_edit->textCursor();
+    if (image.isNull() || !editAllowed(c.selectionStart(), c.selectionEnd()))
+        return false;
+    WriteScope scope(*this, true);
+    c.beginEditBlock();
+    c.removeSelectedText();
+    richtext::insertPicture(c, image);
+    c.endEditBlock();
+    m_edit->setTextCursor(c);
+    return true;
+}
+
+} // namespace platform

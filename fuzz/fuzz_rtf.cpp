@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whatever the RTF reader makes of its input must survive the writer: the written RTF reads back
+// to the same text, and writing that again gives the same bytes.
+#include "platform/rtf.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString blocksText(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines.join(u'\n');
+}
+
+[[noreturn]] void fail(const char *what, const QByteArray &a, const QByteArray &b)
+{
+    std::fprintf(stderr, "%s\n--- first\n%s\n--- second\n%s\n", what, a.constData(), b.constData());
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // QTextDocument needs the application's fonts; Qt must not see libFuzzer's flags.
+    static int argc = 1;
+    static char name[] = "fuzz_rtf";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    // Pictures are decoded; keep hostile headers from asking for huge buffers.
+    QImageReader::setAllocationLimit(64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    QTextDocument doc;
+    if (!platform::rtf::read(QByteArrayView(data, qsizetype(size)), doc))
+        return 0;
+    const QByteArray written = platform::rtf::write(doc);
+    QTextDocument again;
+    if (!platform::rtf::read(written, again))
+        fail("written RTF not readable", written, {});
+    if (blocksText(again) != blocksText(doc))
+        fail("text changed", blocksText(doc).toUtf8(), blocksText(again).toUtf8());
+    const QByteArray rewritten = platform::rtf::write(again);
+    if (rewritten != written)
+        fail("second write differs", written, rewritten);
+    return 0;
+}

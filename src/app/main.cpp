@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/frmmain.h"
+#include "app/settingsstore.h"
+#include "app/startup.h"
+#include "platform/prompter.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+int main(int argc, char **argv)
+{
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("墨舟笔记"));
+
+    // Standard buttons and dialogs in Chinese, as every caption of the program is.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    app::SettingsStore settings;
+    platform::QtPrompter prompter;
+    app::Frmmain window(settings, prompter);
+    prompter.setParent(&window);
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const QString path = app::commandLinePath(args);
+    window.show();
+    if (!path.isEmpty())
+        window.openFile(path);
+    return qapp.exec();
+}

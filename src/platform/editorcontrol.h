@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFlags>
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "document/mtextutf.h"
+
+class QImage;
+class QKeyEvent;
+class QMouseEvent;
+class QTextBlock;
+class QTextCharFormat;
+class QTextDocument;
+class QTextEdit;
+class QWidget;
+
+namespace platform {
+
+class EditorWidget;
+
+// The one adapter between the commands and the document shown in a QTextEdit.
+//
+// Positions are offsets into text(), in which every paragraph break reads as CR LF. CR, LF and CR LF
+// written through setText/setSelText all make a paragraph break; a line separator (U+2028) reads and
+// writes as "\v", pictures as U+FFFC, and U+00A0 stays as it is. A position in the middle of a CR LF
+// means the end of its paragraph. Mapping a position takes binary searches over the paragraphs, never
+// a scan of the text.
+//
+// Display lines are the layout lines of the widget: while word wrap is on, every soft wrap starts a
+// new one. They are counted once per layout (after a change of text, width or font) and then looked
+// up in O(log n), so walking every display line of a large document stays linear.
+class EditorControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum FindOption {
+        NoFindOption = 0,
+        WholeWord = 0x2,
+        MatchCase = 0x4,
+        Reverse = 0x10, // the last match in the range instead of the first
+    };
+    Q_DECLARE_FLAGS(FindOptions, FindOption)
+
+    enum FileType { RtfFile = 0, PlainTextFile = 1 };
+
+    // Right margins with a meaning of their own; any other value is a fixed wrapping width in twips.
+    static constexpr int WrapAtWindowEdge = 0;
+    static constexpr int NoWrap = 65535;
+
+    // The widget is created with parentWidget as its parent and belongs to this object: deleting
+    // the control deletes the widget.
+    explicit EditorControl(QWidget *parentWidget = nullptr);
+    ~EditorControl() override;
+
+    QTextEdit *widget() const;
+
+    // Text and selection.
+    QString text() const;
+    // Replaces the whole document as plain text in the control's font; the caret goes to 0.
+    void setText(const QString &text);
+    int textLength() const; // text().size() without building the text
+    int selStart() const;
+    void setSelStart(int pos); // collapses the selection, like the rich-text control
+    int selLength() const;
+    void setSelLength(int length); // extends from selStart
+    QString selText() const;
+    // Replaces the selection and leaves the caret after the new text. False, and nothing changes,
+    // when the selection holds protected text or the caret stands inside a protected run.
+    bool setSelText(const QString &text);
+    // Selects [start, start + length) in one move (one selChanged).
+    void select(int start, int length);
+
+    int toDocumentPosition(int modelPos) const;
+    int toModelPosition(int documentPos) const;
+
+    // Selection formatting: nullopt means the selection holds several values. With nothing selected
+    // the getters read, and the setters change, the format the next typed text gets; the paragraph
+    // ones always work on the paragraphs the selection touches.
+    std::optional<QString> selFontName() const;
+    void setSelFontName(const QString &family);
+    std::optional<double> selFontSize() const; // points
+    void setSelFontSize(double points);
+    std::optional<QColor> selColor() const;
+    void setSelColor(const QColor &color);
+    std::optional<bool> selBold() const;
+    void setSelBold(bool on);
+    std::optional<bool> selItalic() const;
+    void setSelItalic(bool on);
+    std::optional<bool> selUnderline() const;
+    void setSelUnderline(bool on);
+    std::optional<bool> selStrikeThru() const;
+    void setSelStrikeThru(bool on);
+    // Twips above (positive) or below the baseline; the glyphs keep their size. Kept as
+    // QTextCharFormat::baselineOffset, a percentage of the run's font size, as RTF is read and written.
+    std::optional<int> selCharOffset() const;
+    void setSelCharOffset(int twips);
+    // Paragraph indents in twips: selIndent is where the first line starts, selHangingIndent how far
+    // the other lines start right of it (negative: left of it), selRightIndent the right margin.
+    std::optional<int> selIndent() const;
+    void setSelIndent(int twips);
+    std::optional<int> selHangingIndent() const;
+    void setSelHangingIndent(int twips);
+    std::optional<int> selRightIndent() const;
+    void setSelRightIndent(int twips);
+    std::optional<int> selAlignment() const; // 0 left, 1 right, 2 centre, 3 justified
+    void setSelAlignment(int alignment);
+    std::optional<bool> selBullet() const;
+    void setSelBullet(bool on);
+    std::optional<bool> selProtected() const;
+    void setSelProtected(bool on);
+
+    // The control as a whole.
+    QFont font() const;
+    void setFont(const QFont &font);
+    QColor backColor() const;
+    void setBackColor(const QColor &color);
+    int rightMargin() const;
+    void setRightMargin(int twips); // WrapAtWindowEdge, NoWrap or a width in twips
+    bool locked() const;
+    void setLocked(bool locked);
+
+    // Files: type 0 RTF, 1 plain text in the file code page. A failed load leaves the document as it
+    // was; a save replaces the target only once the whole file is written.
+    document::CodePage fileCodePage() const;
+    void setFileCodePage(document::CodePage cp);
+    bool loadFile(const QString &path, int type = RtfFile);
+    bool saveFile(const QString &path, int type = RtfFile) const;
+
+    // Searches text() in [start, end) (end -1: to the end). The match becomes the selection; -1 when
+    // there is none, and then the selection stays. Case-insensitive unless MatchCase. A whole word
+    // is not preceded or followed by a letter, digit or '_'; Han and kana stand as words of their own.
+    int find(const QString &what, int start = 0, int end = -1, FindOptions options = NoFindOption);
+
+    // Extends the selection forward (its end) or backward (its start) over the characters in chars,
+    // or with negate up to, not including, the first character in chars.
+    void span(const QString &chars, bool forward = true, bool negate = false);
+    // Moves the caret forward from the selection's end or backward from its start up to, not
+    // including, the first character in chars; with negate up to the first one not in chars.
+    void upTo(const QString &chars, bool forward = true, bool negate = false);
+
+    // Display lines. lineIndex: position of the line's first character, -1 out of range. lineLength:
+    // length of the line holding pos, without its break. lineFromChar(-1): the line of selStart.
+    int lineCount() const;
+    int lineIndex(int line) const;
+    int lineLength(int pos) const;
+    QString line(int line) const; // without its break; empty out of range
+    int lineFromChar(int pos) const;
+    int getLineFromChar(int pos) const;
+    int firstVisibleLine() const;
+    void hideSelection(bool hide);
+    void scrollToBottom();
+    void lineScroll(int lines);
+
+    // Clipboard; cut and paste refuse to change protected text (false).
+    bool cut();
+    void copy();
+    bool paste();
+    bool insertPicture(const QImage &image);
+
+Q_SIGNALS:
+    // Exactly one per write: per setText, setSelText, loadFile, cut, paste, picture, format setter
+    // that changes the document, and per edit of the user (keystroke, paste, cut, drop).
+    void changed();
+    // At most one per caret or selection move.
+    void selChanged();
+    // Emitted before the widget handles the key, with the event ignored; a receiver that accepts it
+    // keeps the widget from handling it.
+    void keyPressed(QKeyEvent *event);
+    void keyReleased(QKeyEvent *event);
+    void mouseReleased(QMouseEvent *event);
+    void doubleClicked(QMouseEvent *event);
+    void focusIn();
+    void focusOut();
+
+private:
+    friend class EditorWidget;
+    class WriteScope;
+
+    QTextDocument *doc() const;
+    void attachDocument(QTextDocument *d);
+    void adoptDocument(QTextDocument *fresh);
+    void replacePlainText(const QString &text);
+    void onContentsChange();
+    void onContentsChanged();
+    void onCursorMoved();
+    void notifySelection();
+    void setDocSelection(int anchor, int position);
+    bool writeTo(const QString &path, const QByteArray &bytes) const;
+
+    // Protection, in document positions: may [from, to) be replaced (an insertion when from == to)?
+    bool editAllowed(int from, int to) const;
+    bool protectedAt(int docPos) const;
+    // Typed or pasted text must not inherit protection from the character before the caret.
+    void dropProtectionFromInsertion();
+
+    template<typename T, typename Get>
+    std::optional<T> charValue(Get get) const;
+    template<typename T, typename Get>
+    std::optional<T> blockValue(Get get) const;
+    void mergeChar(const QTextCharFormat &fmt);
+    template<typename Change>
+    void changeBlocks(Change change);
+    QFont effectiveFont(const QTextCharFormat &fmt) const;
+
+    struct LinePlace;
+    void ensureLineMap() const;
+    int blockLineCount(const QTextBlock &block) const;
+    LinePlace placeOfLine(int line) const; // line must be in range
+    LinePlace placeOfPosition(int docPos) const;
+    int lineTextLength(const LinePlace &place) const;
+    int lineTop(int line) const;
+    void syncScrollRange() const;
+    void applyPalette();
+
+    QPointer<EditorWidget> m_edit;
+    int m_writeDepth = 0;
+    bool m_touched = false;
+    int m_lastAnchor = 0;
+    int m_lastPosition = 0;
+
+    mutable QString m_text;
+    mutable bool m_textValid = false;
+
+    // Display lines before each block, and the total at the end.
+    struct LineMap {
+        std::vector<int> firstLine;
+        bool valid = false;
+        const QTextDocument *doc = nullptr;
+        qreal textWidth = 0;
+        QFont font;
+    };
+    mutable LineMap m_lines;
+    mutable struct {
+        int number = -1;
+        QString text;
+    } m_blockText;
+
+    document::CodePage m_codePage = document::CodePage::Utf8;
+    int m_rightMargin = WrapAtWindowEdge;
+    QColor m_backColor;
+    bool m_selectionHidden = false;
+};
+
+} // namespace platform
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(platform::EditorControl::FindOptions)
