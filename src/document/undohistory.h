@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -71,3 +72,4 @@ Placement placementAfterUndo(const UndoStep &step);
 Placement placementAfterRedo(const UndoStep &step);
 
 } // namespace document
+Q_DECLARE_METATYPE(document::UndoStep)

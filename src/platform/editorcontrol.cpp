@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/editorcontrol.h"
 
+#include "document/atomicwrite.h"
 #include "platform/documenttext.h"
 
 #include "platform/richtext.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -341,8 +341,10 @@ public:
             return;
         const bool touched = m_c.m_touched || m_always;
         m_c.m_touched = false;
-        if (touched)
+        if (touched) {
+            m_c.flushEdits();
             Q_EMIT m_c.changed();
+        }
         m_c.notifySelection();
     }
     WriteScope(const WriteScope &) = delete;
@@ -393,7 +395,11 @@ void EditorControl::attachDocument(QTextDocument *d)
     d->setUndoRedoEnabled(false);
     connect(d, &QTextDocument::contentsChange, this, &EditorControl::onContentsChange);
     connect(d, &QTextDocument::contentsChanged, this, &EditorControl::onContentsChanged);
-    onContentsChange();
+    invalidateLayoutCaches();
+    QString fresh = documentText(*d);
+    if (fresh != m_shadow)
+        m_pendingEdits.append(document::TextEdit{0, m_shadow, fresh});
+    m_shadow = std::move(fresh);
 }
 
 void EditorControl::adoptDocument(QTextDocument *fresh)
@@ -413,19 +419,55 @@ void EditorControl::adoptDocument(QTextDocument *fresh)
     m_touched = true;
 }
 
-void EditorControl::onContentsChange()
+void EditorControl::invalidateLayoutCaches()
 {
-    m_textValid = false;
     m_lines.valid = false;
     m_blockText.number = -1;
 }
 
+void EditorControl::onContentsChange(int pos, int removed, int added)
+{
+    invalidateLayoutCaches();
+    const QTextDocument *d = doc();
+    // Qt counts the document's final implicit separator in some reports (clearing, setting the
+    // whole text); it is in neither the old nor the new model text.
+    const int docLength = d->characterCount() - 1;
+    pos = std::clamp(pos, 0, docLength);
+    added = std::clamp(added, 0, docLength - pos);
+    removed = std::max(removed, 0);
+    // Blocks before pos are untouched by the change, so the new document maps pos as the old did.
+    const int modelPos = std::min<int>(pos + d->findBlock(pos).blockNumber(), m_shadow.size());
+    qsizetype end = modelPos;
+    for (int k = 0; k < removed && end < m_shadow.size(); ++k)
+        end += (m_shadow[end] == u'\r' && end + 1 < m_shadow.size() && m_shadow[end + 1] == u'\n') ? 2 : 1;
+    QTextCursor c(const_cast<QTextDocument *>(d));
+    c.setPosition(pos);
+    c.setPosition(pos + added, QTextCursor::KeepAnchor);
+    QString inserted = modelFromRaw(c.selectedText());
+    const QStringView removedText = QStringView(m_shadow).sliced(modelPos, end - modelPos);
+    if (removedText == inserted)
+        return; // a change of formatting only
+    m_pendingEdits.append(document::TextEdit{modelPos, removedText.toString(), inserted});
+    m_shadow.replace(modelPos, end - modelPos, inserted);
+}
+
+void EditorControl::flushEdits()
+{
+    if (m_pendingEdits.isEmpty())
+        return;
+    document::UndoStep step{std::move(m_pendingEdits)};
+    m_pendingEdits.clear();
+    Q_EMIT edited(step);
+}
+
 void EditorControl::onContentsChanged()
 {
-    if (m_writeDepth > 0)
+    if (m_writeDepth > 0) {
         m_touched = true;
-    else
+    } else {
+        flushEdits();
         Q_EMIT changed();
+    }
 }
 
 void EditorControl::onCursorMoved()
@@ -482,11 +524,7 @@ int EditorControl::toDocumentPosition(int modelPos) const
 
 QString EditorControl::text() const
 {
-    if (!m_textValid) {
-        m_text = documentText(*doc());
-        m_textValid = true;
-    }
-    return m_text;
+    return m_shadow;
 }
 
 void EditorControl::replacePlainText(const QString &text)
@@ -1082,24 +1120,25 @@ bool EditorControl::loadFile(const QString &path, int type)
     return true;
 }
 
-bool EditorControl::writeTo(const QString &path, const QByteArray &bytes) const
+QByteArray EditorControl::fileBytes(int type) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
+    if (type == PlainTextFile) {
+        // Plain text keeps no pictures or objects: their placeholder characters are dropped.
+        QString plain = text();
+        plain.remove(QChar::ObjectReplacementCharacter);
+        return document::encode(plain, m_codePage);
     }
-    return file.commit();
+    return rtf::write(*doc());
+}
+
+int EditorControl::saveFileError(const QString &path, int type) const
+{
+    return document::atomicWrite(path, fileBytes(type));
 }
 
 bool EditorControl::saveFile(const QString &path, int type) const
 {
-    if (type == PlainTextFile)
-        return writeTo(path, document::encode(text(), m_codePage));
-    const QByteArray rtf = rtf::write(*doc());
-    return !rtf.isEmpty() && writeTo(path, rtf);
+    return saveFileError(path, type) == 0;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/mtextutf.h"
+#include "document/undohistory.h"
 
 class QImage;
 class QKeyEvent;
@@ -134,6 +135,10 @@ public:
     void setFileCodePage(document::CodePage cp);
     bool loadFile(const QString &path, int type = RtfFile);
     bool saveFile(const QString &path, int type = RtfFile) const;
+    // The same save, reporting 0 or the errno of the failure.
+    int saveFileError(const QString &path, int type = RtfFile) const;
+    // What saveFile writes: RTF, or the text in the file code page.
+    QByteArray fileBytes(int type) const;
 
     // Searches text() in [start, end) (end -1: to the end). The match becomes the selection; -1 when
     // there is none, and then the selection stays. Case-insensitive unless MatchCase. A whole word
@@ -170,6 +175,9 @@ Q_SIGNALS:
     // Exactly one per write: per setText, setSelText, loadFile, cut, paste, picture, format setter
     // that changes the document, and per edit of the user (keystroke, paste, cut, drop).
     void changed();
+    // Just before each changed(): what the write replaced, in model positions and texts, so a
+    // history can keep the edits instead of copies of the text.
+    void edited(const document::UndoStep &step);
     // At most one per caret or selection move.
     void selChanged();
     // Emitted before the widget handles the key, with the event ignored; a receiver that accepts it
@@ -189,12 +197,13 @@ private:
     void attachDocument(QTextDocument *d);
     void adoptDocument(QTextDocument *fresh);
     void replacePlainText(const QString &text);
-    void onContentsChange();
+    void onContentsChange(int pos, int removed, int added);
+    void invalidateLayoutCaches();
+    void flushEdits();
     void onContentsChanged();
     void onCursorMoved();
     void notifySelection();
     void setDocSelection(int anchor, int position);
-    bool writeTo(const QString &path, const QByteArray &bytes) const;
 
     // Protection, in document positions: may [from, to) be replaced (an insertion when from == to)?
     bool editAllowed(int from, int to) const;
@@ -227,8 +236,10 @@ private:
     int m_lastAnchor = 0;
     int m_lastPosition = 0;
 
-    mutable QString m_text;
-    mutable bool m_textValid = false;
+    // The text in the model's spelling, kept in step with every change of the document, so text()
+    // costs nothing and each edit is known by what it replaced.
+    QString m_shadow;
+    QList<document::TextEdit> m_pendingEdits;
 
     // Display lines before each block, and the total at the end.
     struct LineMap {

@@ -15,7 +15,6 @@
 using namespace Qt::StringLiterals;
 using namespace document;
 
-Q_DECLARE_METATYPE(document::UndoStep)
 
 class TestLifecycle : public QObject
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/mtextutf.h"
 #include "platform/displayline.h"
+#include "platform/documenttext.h"
 #include "platform/editorcontrol.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -48,6 +49,52 @@ class TestEditorControl : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every write reports what it replaced: the text kept in step must equal the document's, and
+    // taking the reported edits back must give the text from before.
+    void editsReported_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("op");
+        QTest::newRow("typing") << u"ab\r\ncd"_s << 0;
+        QTest::newRow("enter") << u"ab\r\ncd"_s << 1;
+        QTest::newRow("backspace joins paragraphs") << u"ab\r\ncd"_s << 2;
+        QTest::newRow("multi-line selText") << u"甲乙\r\n丙丁"_s << 3;
+        QTest::newRow("whole text") << u"old\r\ntext"_s << 4;
+        QTest::newRow("rtf load with table") << u"before"_s << 5;
+        QTest::newRow("delete everything") << u"x\r\n\r\ny"_s << 6;
+        QTest::newRow("bold is no edit") << u"plain"_s << 7;
+    }
+    void editsReported()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, op);
+        platform::EditorControl ed;
+        ed.widget()->resize(300, 200);
+        ed.widget()->show();
+        ed.setText(start);
+        QSignalSpy edits(&ed, &platform::EditorControl::edited);
+        ed.widget()->setFocus();
+        switch (op) {
+        case 0: ed.setSelStart(3); QTest::keyClicks(ed.widget(), u"xyz"_s); break;
+        case 1: ed.setSelStart(1); QTest::keyClick(ed.widget(), Qt::Key_Return); break;
+        case 2: ed.setSelStart(4); QTest::keyClick(ed.widget(), Qt::Key_Backspace); break;
+        case 3: ed.select(1, 4); ed.setSelText(u"一\r\n二\n三"_s); break;
+        case 4: ed.setText(u"new"_s); break;
+        case 5: QVERIFY(ed.loadFile(QStringLiteral(QUILLET_FIXTURES "/rtf/libreoffice-6.0_tables_striprtf-calcium_score.rtf"), 0)); break;
+        case 6: ed.select(0, ed.textLength()); QTest::keyClick(ed.widget(), Qt::Key_Delete); break;
+        case 7: ed.select(0, 3); ed.setSelBold(true); break;
+        }
+        QCOMPARE(ed.text(), platform::documentText(*ed.widget()->document()));
+        QString back = ed.text();
+        for (qsizetype i = edits.size() - 1; i >= 0; --i)
+            back = document::applied(back, document::inverted(edits[i][0].value<document::UndoStep>()));
+        QCOMPARE(back, start);
+        if (op == 7)
+            QCOMPARE(edits.size(), 0);
+        else
+            QVERIFY(!edits.isEmpty());
+    }
+
     void positionMapping_data();
     void positionMapping();
     void setSelTextPlacesCaret_data();
