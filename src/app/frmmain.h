@@ -1,11 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/documentlifecycle.h"
+#include "app/edithistory.h"
 #include "app/menubuilder.h"
+#include "app/windowrules.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
+#include <array>
 #include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
 
 namespace platform {
 class EditorControl;
@@ -16,29 +27,72 @@ namespace app {
 
 class SettingsStore;
 
-// The main window: menus and tool bars from the command table around the editing control Rtftext1.
+// The main window: menus and tool bars from the command table, the file-browser pane, the editing
+// control Rtftext1, the nine-panel status bar and the one-second heartbeat.
 class Frmmain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    static constexpr const char *kCaption = " 墨舟笔记(Quillet)2012 V7.20";
-
     Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget *parent = nullptr);
     ~Frmmain() override;
 
+    // The start-up sequence; arguments are the command line after the program's name.
+    void startUp(const QStringList &arguments);
+
     platform::EditorControl &editor() const { return *m_editor; }
     const CommandMap &commands() const { return m_commands; }
+    DocumentLifecycle &document() { return *m_doc; }
+    EditHistory &editHistory() { return *m_history; }
+    QLabel *statusPanel(int number) const { return m_panels.at(size_t(number - 1)); }
+    QTimer &heartbeat() { return m_timer1; }
 
-    // Shows the file in the editing control: RTF by its name through the RTF reader, anything else
-    // through the text codec. False, with the document unchanged, when it cannot be read.
-    bool openFile(const QString &path);
+    // One heartbeat tick at the given time (the timer passes the current time).
+    void tick(const QDateTime &now);
+    // Selection-change handling: menu states, font boxes, alignment buttons, line and column.
+    void refreshSelectionState();
+    // The rule every command that opens a window of its own runs first.
+    void prepareToShowWindow();
+
+    // Opens a file as the document (start-up, drops, tests).
+    bool openFile(const QString &path) { return m_doc->openDocument(path); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildPane();
+    void buildStatusBar();
+    void bindCommands();
+    void readSwitches();
+    void fillRecentMenu();
+    void fillFontList();
+    void togglePane();
+    void toggleToolBar(int index);
+    void writeSwitch(const char *action, const char *key);
+    void enterSaveInterval();
+    void handleLockedKey(QKeyEvent *event);
+    void undo();
+    void redo();
+    QString dataFilePath(const QString &name, bool forWriting) const;
+    bool closingSequence();
+
     SettingsStore &m_settings;
     platform::Prompter &m_prompter;
     std::unique_ptr<platform::EditorControl> m_editor;
     CommandMap m_commands;
+    DocumentLifecycle *m_doc = nullptr;
+    EditHistory *m_history = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QWidget *m_pane = nullptr;
+    QTabBar *m_tabs = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    std::array<QLabel *, 9> m_panels{};
+    QTimer m_timer1;
+    int m_autoSaveMinutes = 0;
+    AutoSaveCounter m_autoSave;
+    bool m_closeConfirmed = false;
 };
 
 } // namespace app

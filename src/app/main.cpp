@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/frmmain.h"
 #include "app/settingsstore.h"
-#include "app/startup.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -28,9 +27,7 @@ int main(int argc, char **argv)
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const QString path = app::commandLinePath(args);
+    window.startUp(args);
     window.show();
-    if (!path.isEmpty())
-        window.openFile(path);
     return qapp.exec();
 }

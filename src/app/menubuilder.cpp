@@ -145,6 +145,7 @@ void CommandMap::bind(const QString &name, std::function<void()> handler)
     if (!action)
         return;
     action->setEnabled(true);
+    m_bound.insert(name);
     QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)] { h(); });
 }
 
@@ -154,6 +155,7 @@ void CommandMap::bind(const QString &name, std::function<void(bool)> handler)
     if (!action)
         return;
     action->setEnabled(true);
+    m_bound.insert(name);
     QObject::connect(action, &QAction::triggered, action, [h = std::move(handler)](bool on) { h(on); });
 }
 

@@ -4,6 +4,7 @@
 #include "app/commandtable.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -33,12 +34,15 @@ public:
     // Connects an item to its command and enables it. Unbound items stay disabled.
     void bind(const QString &name, std::function<void()> handler);
     void bind(const QString &name, std::function<void(bool checked)> handler);
+    // Whether a command was bound: the selection and clipboard rules enable only built commands.
+    bool isBound(const QString &name) const { return m_bound.contains(name); }
 
 private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolBar *> m_toolBars;
     QHash<QString, QComboBox *> m_fontBoxes;
+    QSet<QString> m_bound;
 };
 
 } // namespace app

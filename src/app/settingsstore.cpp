@@ -131,10 +131,9 @@ QString SettingsStore::read(const QString &application, const QString &section, 
     return it == m_entries.cend() ? def : it->value;
 }
 
-bool SettingsStore::write(const QString &application, const QString &section, const QString &key,
-                          const QString &value)
+void SettingsStore::set(const QString &application, const QString &section, const QString &key,
+                        const QString &value)
 {
-    reloadIfChanged();
     const QString k = id(application, section, key);
     auto it = m_entries.find(k);
     if (it == m_entries.end()) {
@@ -143,6 +142,21 @@ bool SettingsStore::write(const QString &application, const QString &section, co
     } else {
         it->value = value;
     }
+}
+
+bool SettingsStore::write(const QString &application, const QString &section, const QString &key,
+                          const QString &value)
+{
+    reloadIfChanged();
+    set(application, section, key, value);
+    return save();
+}
+
+bool SettingsStore::write(const QString &section, const QList<std::pair<QString, QString>> &values)
+{
+    reloadIfChanged();
+    for (const auto &[key, value] : values)
+        set(QLatin1String(kApplication), section, key, value);
     return save();
 }
 

@@ -3,10 +3,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace app {
 
@@ -27,6 +29,8 @@ public:
     // The stored text, or def when the key does not exist; an existing empty value reads empty.
     QString read(const QString &section, const QString &key, const QString &def = QString()) const;
     bool write(const QString &section, const QString &key, const QString &value);
+    // Several keys of one section in one write to disk.
+    bool write(const QString &section, const QList<std::pair<QString, QString>> &values);
     bool contains(const QString &section, const QString &key) const;
 
     // The same with an explicit application name ("quillet" and "Quillet" are one application).
@@ -43,6 +47,7 @@ private:
     };
     static QString id(const QString &application, const QString &section, const QString &key);
     void reloadIfChanged() const;
+    void set(const QString &application, const QString &section, const QString &key, const QString &value);
     bool save() const;
 
     QString m_path;
