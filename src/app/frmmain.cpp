@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -110,6 +111,28 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget 
             m_editor->setSelFontName(m_editor->font().family());
     });
 
+    // Each dropped file is opened in turn, without the save question; the last one stays.
+    connect(m_editor.get(), &platform::EditorControl::filesDropped, this, [this](const QStringList &paths) {
+        for (const QString &path : paths) {
+            m_doc->setCurrentPath(path);
+            if (!m_doc->openDocument(path))
+                m_doc->setCurrentPath(QString());
+        }
+    });
+    // While the scroll thumb is dragged, a tip shows the number of the top line.
+    m_topLineTip = new QLabel(QStringLiteral("当前顶行行号："), this);
+    m_topLineTip->setObjectName(QStringLiteral("Text1"));
+    m_topLineTip->setAutoFillBackground(true);
+    m_topLineTip->setBackgroundRole(QPalette::ToolTipBase);
+    m_topLineTip->setForegroundRole(QPalette::ToolTipText);
+    m_topLineTip->hide();
+    QScrollBar *vbar = m_editor->widget()->verticalScrollBar();
+    connect(vbar, &QScrollBar::sliderPressed, this, [this] { showTopLineTip(); });
+    connect(vbar, &QScrollBar::valueChanged, this, [this, vbar] {
+        if (vbar->isSliderDown())
+            showTopLineTip();
+    });
+    connect(vbar, &QScrollBar::sliderReleased, m_topLineTip, &QWidget::hide);
     m_timer1.setObjectName(QStringLiteral("Timer1"));
     m_timer1.setInterval(1000);
     connect(&m_timer1, &QTimer::timeout, this, [this] { tick(QDateTime::currentDateTime()); });
@@ -333,6 +356,18 @@ void Frmmain::handleLockedKey(QKeyEvent *e)
     e->accept();
 }
 
+void Frmmain::showTopLineTip()
+{
+    const QString n = QString::number(m_editor->firstVisibleLine() + 1);
+    m_topLineTip->setText(QStringLiteral("当前顶行行号：") + n);
+    const int w = pixels(1400 + 100 * int(n.size()));
+    m_topLineTip->resize(w, pixels(270));
+    const QPoint editorTop = m_editor->widget()->mapTo(this, QPoint(0, 0));
+    m_topLineTip->move(width() - w - pixels(500), editorTop.y() + pixels(50));
+    m_topLineTip->raise();
+    m_topLineTip->show();
+}
+
 void Frmmain::undo()
 {
     m_history->undo();
@@ -405,7 +440,7 @@ void Frmmain::fillFontList()
         const int err = document::atomicWrite(dataFilePath(QStringLiteral("fontlist.ini"), true),
                                               writeFontList(families, m_editor->fileCodePage()));
         Q_UNUSED(err); // a folder that cannot be written is tried again at the next start
-        families = readFontList(writeFontList(families, document::CodePage::Utf8));
+        families = sortedFontNames(families);
     }
     box->addItems(families);
     if (QComboBox *sizes = m_commands.fontBox(QStringLiteral("listfont_1"))) {

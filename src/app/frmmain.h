@@ -73,6 +73,7 @@ private:
     void writeSwitch(const char *action, const char *key);
     void enterSaveInterval();
     void handleLockedKey(QKeyEvent *event);
+    void showTopLineTip();
     void undo();
     void redo();
     QString dataFilePath(const QString &name, bool forWriting) const;
@@ -89,6 +90,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
     std::array<QLabel *, 9> m_panels{};
+    QLabel *m_topLineTip = nullptr;
     QTimer m_timer1;
     int m_autoSaveMinutes = 0;
     AutoSaveCounter m_autoSave;

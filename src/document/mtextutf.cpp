@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstring>
-#include <iconv.h>
 #include <langinfo.h>
 #include <memory>
 #include <mutex>
@@ -50,37 +49,19 @@ QString codePageName(CodePage cp)
 
 namespace {
 
-// GB18030 goes through glibc's iconv, but a novel is almost all ASCII and two-byte GBK pairs, so
-// those are looked up in tables filled once from iconv itself; only four-byte sequences and
-// characters outside GBK make a call per character.
-class Iconv
+// GB18030 goes through ICU (Qt's converter), which round-trips every character, private-use ones
+// included. A novel is almost all ASCII and two-byte GBK pairs, so those are looked up in tables
+// filled once from the converter; only four-byte sequences and characters outside GBK make a call
+// per character.
+QStringDecoder gbDecoder()
 {
-public:
-    Iconv(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
-    ~Iconv()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
+}
 
-    // Converts the whole input; returns false (output unspecified) when it is not convertible.
-    bool convert(const char *in, size_t inLen, char *out, size_t outCap, size_t *outLen)
-    {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char *src = const_cast<char *>(in);
-        char *dst = out;
-        size_t left = inLen, room = outCap;
-        const size_t r = iconv(m_cd, &src, &left, &dst, &room);
-        *outLen = outCap - room;
-        return r != static_cast<size_t>(-1) && left == 0;
-    }
-
-private:
-    iconv_t m_cd;
-};
+QStringEncoder gbEncoder()
+{
+    return QStringEncoder("GB18030", QStringConverter::Flag::Stateless);
+}
 
 constexpr int kTrailCount = 0xFF - 0x40; // trail bytes 0x40..0xFE
 constexpr char16_t kNoPair = 0xFFFF;
@@ -97,19 +78,19 @@ const GbTables &gbTables()
     static const std::unique_ptr<GbTables> tables = [] {
         auto t = std::make_unique<GbTables>();
         t->pairToUnit.fill(kNoPair);
-        Iconv cv("UTF-16LE", "GB18030");
-        if (!cv.valid())
+        QStringDecoder dec = gbDecoder();
+        if (!dec.isValid())
             return t;
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 if (trail == 0x7F)
                     continue;
                 const char in[2] = {char(lead), char(trail)};
-                char out[8];
-                size_t n = 0;
-                if (!cv.convert(in, 2, out, sizeof out, &n) || n != 2)
+                dec.resetState();
+                const QString out = dec.decode(QByteArrayView(in, 2));
+                if (dec.hasError() || out.size() != 1 || out[0] == QChar::ReplacementCharacter)
                     continue;
-                const char16_t u = char16_t(uchar(out[0]) | (uchar(out[1]) << 8));
+                const char16_t u = out[0].unicode();
                 t->pairToUnit[size_t((lead - 0x81) * kTrailCount + (trail - 0x40))] = u;
                 if (t->unitToPair[u] == 0)
                     t->unitToPair[u] = quint16((lead << 8) | trail);
@@ -120,17 +101,15 @@ const GbTables &gbTables()
     return *tables;
 }
 
-// Decodes one four-byte GB18030 sequence; false when iconv rejects it.
+// Decodes one four-byte GB18030 sequence; false when the converter rejects it.
 bool decodeFourBytes(const uchar *p, QString &out)
 {
-    thread_local Iconv cv("UTF-16LE", "GB18030");
-    char buf[8];
-    size_t n = 0;
-    if (!cv.valid() || !cv.convert(reinterpret_cast<const char *>(p), 4, buf, sizeof buf, &n) || n == 0)
+    thread_local QStringDecoder dec = gbDecoder();
+    if (!dec.isValid())
         return false;
-    for (size_t i = 0; i + 1 < n; i += 2)
-        out.append(QChar(char16_t(uchar(buf[i]) | (uchar(buf[i + 1]) << 8))));
-    return true;
+    dec.resetState();
+    out = dec.decode(QByteArrayView(reinterpret_cast<const char *>(p), 4));
+    return !dec.hasError() && !out.isEmpty() && out.size() <= 2 && !out.contains(QChar::ReplacementCharacter);
 }
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -238,7 +217,7 @@ QByteArray encodeGb18030(QStringView text)
     // only the rare four-byte characters make room for themselves.
     QByteArray out(text.size() * 2 + 4, Qt::Uninitialized);
     char *dst = out.data();
-    thread_local Iconv cv("GB18030", "UTF-16LE");
+    thread_local QStringEncoder enc = gbEncoder();
     const char16_t *src = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -252,25 +231,23 @@ QByteArray encodeGb18030(QStringView text)
             *dst++ = char(pair & 0xFF);
             continue;
         }
-        // Everything else (four-byte area, supplementary planes) through iconv, a character at a time.
+        // Everything else (four-byte area, supplementary planes) through the converter, a character at a time.
         const bool surrogatePair = QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(src[i + 1]);
         const int units = surrogatePair ? 2 : 1;
-        char in[4];
-        for (int k = 0; k < units; ++k) {
-            in[2 * k] = char(src[i + k] & 0xFF);
-            in[2 * k + 1] = char(src[i + k] >> 8);
-        }
         const qsizetype used = dst - out.data();
         const qsizetype needed = used + 4 + 2 * (n - i - units);
         if (needed > out.size()) {
             out.resize(qMax(needed, out.size() + out.size() / 2));
             dst = out.data() + used;
         }
-        size_t written = 0;
-        if (cv.valid() && cv.convert(in, size_t(units * 2), dst, 4 * size_t(units), &written))
-            dst += written;
-        else
+        enc.resetState();
+        const QByteArray bytes = enc.isValid() ? enc.encode(QStringView(src + i, units)) : QByteArray();
+        if (!enc.hasError() && !bytes.isEmpty() && bytes.size() <= 4) {
+            std::memcpy(dst, bytes.constData(), size_t(bytes.size()));
+            dst += bytes.size();
+        } else {
             *dst++ = '?'; // a lone surrogate has no encoding anywhere
+        }
         i += units - 1;
     }
     out.truncate(dst - out.data());

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QUrl>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -99,6 +100,18 @@ bool hasProtection(const QTextFormat &fmt)
     return fmt.boolProperty(richtext::ProtectedProperty);
 }
 
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (data && data->hasUrls()) {
+        for (const QUrl &url : data->urls()) {
+            if (url.isLocalFile())
+                files.append(url.toLocalFile());
+        }
+    }
+    return files;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -148,14 +161,36 @@ protected:
         if (m_control)
             Q_EMIT m_control->focusOut();
     }
+    void dragEnterEvent(QDragEnterEvent *e) override
+    {
+        if (!localFiles(e->mimeData()).isEmpty()) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return;
+        }
+        QTextEdit::dragEnterEvent(e);
+    }
     void dragMoveEvent(QDragMoveEvent *e) override
     {
+        if (!localFiles(e->mimeData()).isEmpty()) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return;
+        }
         QTextEdit::dragMoveEvent(e);
         if (refusesDrop(e))
             e->ignore();
     }
     void dropEvent(QDropEvent *e) override
     {
+        // Dropped files are opened as documents, not pasted as their paths.
+        if (const QStringList files = localFiles(e->mimeData()); !files.isEmpty()) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            if (m_control)
+                Q_EMIT m_control->filesDropped(files);
+            return;
+        }
         if (refusesDrop(e)) {
             e->ignore();
             return;

@@ -187,6 +187,8 @@ Q_SIGNALS:
     void mouseReleased(QMouseEvent *event);
     void doubleClicked(QMouseEvent *event);
     void focusIn();
+    // Local files dropped on the editor, in the order given.
+    void filesDropped(const QStringList &paths);
     void focusOut();
 
 private:

@@ -9,7 +9,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +387,56 @@ private Q_SLOTS:
         QVERIFY(!text.startsWith(QChar(0xFEFF)));
         QVERIFY(!text.contains(QRegularExpression(u"[^\r]\n"_s)));
         QVERIFY(!s.window->document().isModified());
+    }
+
+    void droppedFilesOpenInTurn()
+    {
+        Session s;
+        s.start();
+        const QString a = s.file(u"a.txt"_s, "first");
+        const QString b = s.file(u"b.txt"_s, "second");
+        s.editor().setText(u"modified, never asked about"_s);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QWidget *viewport = s.editor().widget()->viewport();
+        // A drop is delivered only to the target its drag entered.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(s.editor().text(), u"second"_s);
+        QCOMPARE(s.window->document().currentPath(), b);
+        QCOMPARE(s.window->document().recent().entry(1), a);
+        QVERIFY(s.prompter.shown().isEmpty());
+    }
+
+    void tableLockOverwrites_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("wide over two narrow") << u"ab│"_s << u"中"_s << u"中│"_s;
+        QTest::newRow("narrow over wide leaves a blank") << u"中│"_s << u"x"_s << u"x │"_s;
+        QTest::newRow("no room before a line") << u"a│"_s << u"中"_s << u"a│"_s;
+    }
+    void tableLockOverwrites()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        Session s;
+        s.start();
+        s.action(u"mnoexcel"_s)->setChecked(true);
+        s.editor().setText(text);
+        s.editor().setSelStart(0);
+        s.editor().widget()->setFocus();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(s.editor().widget(), &press);
+        QCOMPARE(s.editor().text(), expected);
+        // Enter moves instead of breaking the line.
+        QTest::keyClick(s.editor().widget(), Qt::Key_Return);
+        QCOMPARE(s.editor().text(), expected);
     }
 
     void unreadableFileLeavesDocument()

@@ -130,6 +130,7 @@ private Q_SLOTS:
         QTest::newRow("supplementary plane") << u"\U00020000\U0001F4A9"_s;
         QTest::newRow("four-byte bmp area") << u"\u00E9\u20AC\u0E01"_s;
         QTest::newRow("euro sign") << u"€"_s;
+        QTest::newRow("private use kept") << u"\uE78D\uE7C7\uE81E"_s;
         QTest::newRow("only four-byte characters") << QString(50, QChar(0x0E01));
     }
     void gb18030RoundTrip()
