@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/frmmain.h"
 
+#include "app/commandglue.h"
 #include "app/settingsstore.h"
 #include "app/startup.h"
 #include "document/atomicwrite.h"
@@ -268,6 +269,12 @@ void Frmmain::bindCommands()
     c.bind(QStringLiteral("mnoiline"), [] {});
     c.bind(QStringLiteral("mnoexcel"), [] {});
     c.bind(QStringLiteral("mnssavetime"), [this] { enterSaveInterval(); });
+
+    m_context = std::make_unique<CommandContext>(
+        CommandContext{*m_editor, m_prompter, m_settings, this, [this] { prepareToShowWindow(); }});
+    bindCleanupCommands(c, *m_context);
+    bindConversionCommands(c, *m_context);
+    bindGeneratorCommands(c, *m_context);
 
     // The Options menu shows whether the whole selection is protected.
     if (QMenu *options = c.menu(QStringLiteral("mnoption"))) {

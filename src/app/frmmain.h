@@ -83,6 +83,7 @@ private:
     platform::Prompter &m_prompter;
     std::unique_ptr<platform::EditorControl> m_editor;
     CommandMap m_commands;
+    std::unique_ptr<struct CommandContext> m_context;
     DocumentLifecycle *m_doc = nullptr;
     EditHistory *m_history = nullptr;
     QSplitter *m_splitter = nullptr;

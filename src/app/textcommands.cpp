@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/textcommands.h"
+
+namespace app {
+
+QList<TextCommand> allTextCommands()
+{
+    QList<TextCommand> all;
+    all += cleanupTextCommands();
+    all += conversionTextCommands();
+    all += generatorTextCommands();
+    return all;
+}
+
+std::optional<int> intArgument(const QString &arg, const QString &what, QString *error)
+{
+    bool ok = false;
+    const int n = arg.trimmed().toInt(&ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("%1 must be a whole number, not '%2'").arg(what, arg);
+        return std::nullopt;
+    }
+    return n;
+}
+
+} // namespace app
