@@ -80,22 +80,11 @@ bool DocumentLifecycle::openDocument(const QString &path)
     bool loaded = false;
     if (info.isFile()) {
         if (typeOf(path) == platform::EditorControl::PlainTextFile) {
-            // The plain text takes the stored default look, so it shows in the user's font.
-            m_editor.setText(QStringLiteral(" "));
-            m_editor.select(0, 1);
-            const QString name = m_settings.read(QStringLiteral("setting"), QStringLiteral("fontname"));
-            if (!name.isEmpty())
-                m_editor.setSelFontName(name);
-            m_editor.setSelColor(Qt::black);
-            bool ok = false;
-            const double size = m_settings.read(QStringLiteral("setting"), QStringLiteral("fontsize")).toDouble(&ok);
-            if (ok && size > 0)
-                m_editor.setSelFontSize(size);
-            m_editor.setSelAlignment(0);
-            m_editor.setSelIndent(100);
+            // Plain text shows in the control's font, which start-up took from the stored default
+            // font; formatting every paragraph here would make the widget lay out a whole novel at
+            // once instead of in steps.
             qint32 kind = document::DetectKind;
-            m_editor.setSelText(document::readTextFile(path, kind, m_editor.fileCodePage()));
-            m_editor.setSelStart(0);
+            m_editor.setText(document::readTextFile(path, kind, m_editor.fileCodePage()));
             if (m_editor.text().trimmed().isEmpty() && info.size() > 0)
                 loaded = loadPlain(path);
             else

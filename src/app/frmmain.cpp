@@ -78,8 +78,13 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget 
             a->setChecked(false);
     });
     connect(m_doc, &DocumentLifecycle::documentReplaced, m_history, &EditHistory::reset);
-    connect(m_history, &EditHistory::refreshed, this, &Frmmain::refreshSelectionState);
-    connect(m_editor.get(), &platform::EditorControl::selChanged, this, &Frmmain::refreshSelectionState);
+    // The status refresh counts display lines, which needs the whole document laid out; it runs once
+    // the events of a burst of changes are done, so a large file paints its first page first.
+    m_statusRefresh.setSingleShot(true);
+    m_statusRefresh.setInterval(0);
+    connect(&m_statusRefresh, &QTimer::timeout, this, &Frmmain::refreshSelectionState);
+    connect(m_history, &EditHistory::refreshed, &m_statusRefresh, qOverload<>(&QTimer::start));
+    connect(m_editor.get(), &platform::EditorControl::selChanged, &m_statusRefresh, qOverload<>(&QTimer::start));
     connect(m_editor.get(), &platform::EditorControl::mouseReleased, this, [this](QMouseEvent *e) {
         if (e->button() == Qt::LeftButton) {
             statusPanel(2)->setText(selectedCountText(m_editor->selLength()));

@@ -93,6 +93,7 @@ private:
     std::array<QLabel *, 9> m_panels{};
     QLabel *m_topLineTip = nullptr;
     QTimer m_timer1;
+    QTimer m_statusRefresh;
     int m_autoSaveMinutes = 0;
     AutoSaveCounter m_autoSave;
     bool m_closeConfirmed = false;
