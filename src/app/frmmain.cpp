@@ -105,6 +105,12 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget 
             handleLockedKey(e);
             return;
         }
+        // The control keeps no history of its own; its undo key runs the window's.
+        if (e->matches(QKeySequence::Undo)) {
+            undo();
+            e->accept();
+            return;
+        }
         if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
             m_editor->widget()->setOverwriteMode(!m_editor->widget()->overwriteMode());
             statusPanel(7)->setText(m_editor->widget()->overwriteMode() ? QStringLiteral("改写") : QStringLiteral("插入"));

@@ -229,6 +229,10 @@ private Q_SLOTS:
         QCOMPARE(ed.text(), u"ab"_s);
         QCOMPARE(ed.selStart(), 2);
         QCOMPARE(ed.selLength(), 0);
+        // Ctrl+Z in the editor is the same Undo.
+        QTest::keyClick(ed.widget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ed.text(), u"a"_s);
+        s.action(u"mneredo"_s)->trigger();
         // A paragraph break is restored without being selected.
         QTest::keyClick(ed.widget(), Qt::Key_Return);
         s.action(u"mneundo"_s)->trigger();
