@@ -264,7 +264,7 @@ void Frmmain::bindCommands()
     c.bind(QStringLiteral("mnepaste"), [this] { m_editor->paste(); });
     c.bind(QStringLiteral("mneall"), [this] { m_editor->select(0, m_editor->textLength()); });
 
-    c.bind(QStringLiteral("mnoleftlist"), [this] { togglePane(); });
+    c.bind(QStringLiteral("mnoleftlist"), [this] { applyPaneState(); });
     for (int i = 0; i < 3; ++i)
         c.bind(QStringLiteral("mntoolbar_%1").arg(i), [this, i] { toggleToolBar(i); });
 
@@ -317,13 +317,16 @@ void Frmmain::enterSaveInterval()
 
 void Frmmain::togglePane()
 {
-    QAction *a = m_commands.action(QStringLiteral("mnoleftlist"));
-    if (!a)
-        return;
-    // Reached from the menu (which has flipped the mark already) or from the status bar.
-    if (sender() != a)
+    if (QAction *a = m_commands.action(QStringLiteral("mnoleftlist")))
         a->setChecked(!a->isChecked());
-    m_pane->setVisible(!a->isChecked());
+    applyPaneState();
+}
+
+void Frmmain::applyPaneState()
+{
+    // Checked means hidden; the menu item flips its own mark before this runs.
+    if (QAction *a = m_commands.action(QStringLiteral("mnoleftlist")))
+        m_pane->setVisible(!a->isChecked());
 }
 
 void Frmmain::toggleToolBar(int index)

@@ -69,6 +69,7 @@ private:
     void fillRecentMenu();
     void fillFontList();
     void togglePane();
+    void applyPaneState();
     void toggleToolBar(int index);
     void writeSwitch(const char *action, const char *key);
     void enterSaveInterval();

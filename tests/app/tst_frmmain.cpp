@@ -344,10 +344,19 @@ private Q_SLOTS:
         QCOMPARE(s.settings->read(u"setting"_s, u"toolb2"_s), u"False"_s);
         QCOMPARE(s.settings->read(u"setting"_s, u"toolb1"_s), u"True"_s);
         // F12 twice puts the pane back as it was.
+        QWidget *pane = s.window->findChild<QWidget *>(u"Framcontr"_s);
         const bool hidden = s.action(u"mnoleftlist"_s)->isChecked();
+        QCOMPARE(pane->isHidden(), hidden);
         s.action(u"mnoleftlist"_s)->trigger();
+        QCOMPARE(s.action(u"mnoleftlist"_s)->isChecked(), !hidden);
+        QCOMPARE(pane->isHidden(), !hidden);
         s.action(u"mnoleftlist"_s)->trigger();
-        QCOMPARE(s.action(u"mnoleftlist"_s)->isChecked(), hidden);
+        QCOMPARE(pane->isHidden(), hidden);
+        // A click on a status panel other than the eighth switches it too.
+        QTest::mouseClick(s.window->statusPanel(3), Qt::LeftButton);
+        QCOMPARE(pane->isHidden(), !hidden);
+        QTest::mouseClick(s.window->statusPanel(8), Qt::LeftButton);
+        QCOMPARE(pane->isHidden(), !hidden);
     }
 
     void closingAsks()
