@@ -327,6 +327,9 @@ QString decodeDetect(QByteArrayView bytes, qint32 *kindOut)
     const BomInfo bom = detectBom(head);
     if (kindOut)
         *kindOut = bom.kind;
+    // Two bytes FF FE read as a UTF-32 mark that is longer than the data: nothing to decode.
+    if (bom.length > bytes.size())
+        return QString();
     return decodeAs(bytes.sliced(bom.length), bom.kind, true, CodePage::Utf8);
 }
 

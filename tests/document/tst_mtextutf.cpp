@@ -139,6 +139,13 @@ private Q_SLOTS:
         QCOMPARE(decodeGb18030(encodeGb18030(text)), text);
     }
 
+    void decodeDetectShortMark()
+    {
+        qint32 kind = -1;
+        QVERIFY(decodeDetect("\xFF\xFE"_ba, &kind).isEmpty());
+        QCOMPARE(kind, 4);
+    }
+
     void gbkFixtureMatchesUtf8()
     {
         QFile gbk(fixture("text/gbk_sunzi-bingfa-simplified-gbk.txt"));
