@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec fuzzer, then the
-# RTF fuzzer, each for the given time.
+# Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
+# lyrics fuzzers, then the RTF fuzzer, each for the given time.
 # Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -135,5 +135,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build/corpus/codec"
 "$build/fuzz/fuzz_codec" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/codec" "$fixtures/text" "$fixtures/lrc"
+mkdir -p "$build/corpus/crypt" "$build/corpus/lrc"
+"$build/fuzz/fuzz_crypt" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/crypt"
+"$build/fuzz/fuzz_lrc" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/lrc" "$fixtures/lrc"
 exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
   -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf"

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libqt6svg6 qt6-qpa-plugins
   fonts-wqy-microhei
-  libopencc-dev libopencc-data
+  libopencc-dev libopencc-data unicode-data bzip2
   libbenchmark-dev
   xauth xvfb
 )

@@ -55,10 +55,18 @@ DocumentLifecycle::Answer DocumentLifecycle::askSave()
     const Answer a = m_prompter.message(QStringLiteral("文件已改变,是否保存?"), platform::Prompter::Buttons::YesNoCancel,
                                         platform::Prompter::Icon::Question, kTip);
     if (a == Answer::Yes) {
-        save();
-        return Answer::Yes;
+        // A save that failed to write (the message has been shown) must not let the caller throw the
+        // text away; a Save As the user cancelled goes on as described.
+        return saveUnlessWriteFails() ? Answer::Yes : Answer::Cancel;
     }
     return a == Answer::No ? Answer::No : Answer::Cancel;
+}
+
+bool DocumentLifecycle::saveUnlessWriteFails()
+{
+    m_writeFailed = false;
+    save();
+    return !m_writeFailed;
 }
 
 void DocumentLifecycle::kfile()
@@ -126,9 +134,20 @@ void DocumentLifecycle::saveerr(int errorNumber)
 
 int DocumentLifecycle::writeDocument(const QString &path, int type)
 {
+    if (m_fileWriter) {
+        if (const std::optional<int> taken = m_fileWriter(path)) {
+            if (*taken > 0)
+                reportWriteFailure(path, *taken);
+            if (*taken != 0)
+                m_writeFailed = true;
+            return *taken;
+        }
+    }
     const int err = m_editor.saveFileError(path, type);
-    if (err != 0)
+    if (err != 0) {
+        m_writeFailed = true;
         reportWriteFailure(path, err);
+    }
     return err;
 }
 

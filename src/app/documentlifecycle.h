@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace platform {
 class EditorControl;
 }
@@ -38,6 +41,8 @@ public:
     void setBrowsedFolder(const QString &folder) { m_browsedFolder = folder; }
     void setListedFileCount(int n) { m_listedFiles = n; }
 
+    // Runs Save; false only when writing failed (a cancelled Save As is not a failure).
+    bool saveUnlessWriteFails();
     // The save-if-modified question; Cancel means the caller stops.
     Answer askSave();
     // Makes the document untitled.
@@ -48,6 +53,11 @@ public:
     void hist(const QString &path);
     // Shows the message for a failed write's error number.
     void saveerr(int errorNumber);
+    // A writer that takes over when it returns a value for the path being saved: 0 when written, an
+    // errno to report, or -1 when it refused and told the user itself. An encrypted document is
+    // written encrypted again this way instead of in clear.
+    using FileWriter = std::function<std::optional<int>(const QString &path)>;
+    void setFileWriter(FileWriter writer) { m_fileWriter = std::move(writer); }
 
     // Menu commands.
     void newDocument();
@@ -79,8 +89,10 @@ private:
     RecentFiles m_recent;
     QString m_currentPath;
     bool m_modified = false;
+    bool m_writeFailed = false;
     QString m_browsedFolder;
     int m_listedFiles = 0;
+    FileWriter m_fileWriter;
 };
 
 } // namespace app

@@ -2,11 +2,16 @@
 #include "app/frmmain.h"
 
 #include "app/commandglue.h"
+#include "app/commands_files.h"
+#include "app/commands_search.h"
+#include "app/commands_tools.h"
+#include "app/filepane.h"
 #include "app/settingsstore.h"
 #include "app/startup.h"
 #include "document/atomicwrite.h"
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
+#include "files/patterns.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
@@ -172,8 +177,7 @@ void Frmmain::buildPane()
     m_tabs->addTab(QStringLiteral(" 目录浏览"));
     m_tabs->addTab(QStringLiteral("常用短语"));
     m_pages = new QStackedWidget(m_pane);
-    auto *browse = new QWidget(m_pages);
-    browse->setObjectName(QStringLiteral("Framcontr_0"));
+    m_filePane = new FilePane(m_prompter, m_pages);
     auto *phrases = new QWidget(m_pages);
     phrases->setObjectName(QStringLiteral("Framcontr_1"));
     auto *tree = new QTreeView(phrases);
@@ -181,7 +185,7 @@ void Frmmain::buildPane()
     auto *phraseLayout = new QVBoxLayout(phrases);
     phraseLayout->setContentsMargins(0, 0, 0, 0);
     phraseLayout->addWidget(tree);
-    m_pages->addWidget(browse);
+    m_pages->addWidget(m_filePane);
     m_pages->addWidget(phrases);
     layout->addWidget(m_tabs);
     layout->addWidget(m_pages, 1);
@@ -286,6 +290,9 @@ void Frmmain::bindCommands()
     bindCleanupCommands(c, *m_context);
     bindConversionCommands(c, *m_context);
     bindGeneratorCommands(c, *m_context);
+    bindSearchCommands(c, *m_context);
+    bindFileCommands(c, *m_context, *m_filePane, *m_doc);
+    bindToolCommands(c, *m_context, *m_doc, *m_filePane, [this](const QString &name) { return dataFilePath(name, false); });
 
     // The Options menu shows whether the whole selection is protected.
     if (QMenu *options = c.menu(QStringLiteral("mnoption"))) {
@@ -555,6 +562,11 @@ void Frmmain::startUp(const QStringList &arguments)
                 m_doc->setBrowsedFolder(folder);
         }
     }
+    // The pane opens where start-up left the browsed folder, listing by the saved pattern.
+    const QString pattern = m_settings.read(kSetting, QStringLiteral("filegl"));
+    m_filePane->setPattern(pattern.isEmpty() ? QString::fromUtf16(files::kDesignPattern) : pattern);
+    if (!m_filePane->setFolder(m_doc->browsedFolder()))
+        m_filePane->setFolder(QDir::homePath());
     m_doc->setModified(false);
     m_history->reset();
     m_history->setRecording(true);
@@ -617,6 +629,7 @@ bool Frmmain::closingSequence()
     const QFont font = m_editor->font();
     m_settings.write(kSetting, {{QStringLiteral("fontsize"), fontSizeText(font.pointSizeF())},
                                 {QStringLiteral("fontname"), font.family()}});
+    m_settings.write(kSetting, QStringLiteral("filegl"), m_filePane->pattern());
     m_settings.write(kSetting, QStringLiteral("autoboard"), fromBoolean(checked("mnoboard")));
     if (checked("mnswindows")) {
         const QRect g = normalGeometry();
@@ -632,8 +645,9 @@ bool Frmmain::closingSequence()
                                                platform::Prompter::Icon::Warning, QStringLiteral("系统提示"));
         if (answer == platform::Prompter::Answer::Cancel)
             return false;
-        if (answer == platform::Prompter::Answer::Yes)
-            m_doc->save();
+        // A save that could not be written keeps the window open with the text.
+        if (answer == platform::Prompter::Answer::Yes && !m_doc->saveUnlessWriteFails())
+            return false;
     }
     const QColor back = m_editor->backColor();
     m_settings.write(kSetting, QStringLiteral("backcolor"),

@@ -25,6 +25,7 @@ class Prompter;
 
 namespace app {
 
+class FilePane;
 class SettingsStore;
 
 // The main window: menus and tool bars from the command table, the file-browser pane, the editing
@@ -91,6 +92,7 @@ private:
     QWidget *m_pane = nullptr;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
+    FilePane *m_filePane = nullptr;
     std::array<QLabel *, 9> m_panels{};
     QLabel *m_topLineTip = nullptr;
     QTimer m_timer1;

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/textcommands.h"
 
+#include "app/commands_files.h"
+#include "app/commands_search.h"
+#include "app/commands_tools.h"
+
 namespace app {
 
 QList<TextCommand> allTextCommands()
@@ -9,6 +13,9 @@ QList<TextCommand> allTextCommands()
     all += cleanupTextCommands();
     all += conversionTextCommands();
     all += generatorTextCommands();
+    all += searchTextCommands();
+    all += fileTextCommands();
+    all += toolTextCommands();
     return all;
 }
 

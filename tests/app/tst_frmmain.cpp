@@ -151,6 +151,19 @@ private Q_SLOTS:
             QCOMPARE(s.window->windowTitle(), u"  墨舟笔记(Quillet)2008"_s);
     }
 
+    void failedSaveKeepsDocument()
+    {
+        Session s;
+        const QString path = s.file(u"ro.txt"_s, "keep");
+        QFile::setPermissions(path, QFile::ReadOwner);
+        s.start({path});
+        s.editor().setText(u"precious"_s);
+        s.answer(Answer::Yes);
+        s.action(u"mnfnew"_s)->trigger();
+        QCOMPARE(s.editor().text(), u"precious"_s);
+        QCOMPARE(s.bytesOf(path), "keep"_ba);
+    }
+
     void saveAsProposesFirstLine()
     {
         Session s({{u"codepage"_s, u"UTF-8"_s}});

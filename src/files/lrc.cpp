@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/lrc.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace files {
+
+namespace {
+
+QStringView trimBlanks(QStringView s)
+{
+    while (!s.isEmpty() && s.front() == u' ')
+        s = s.sliced(1);
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s;
+}
+
+} // namespace
+
+QString lrcToText(QStringView fileText)
+{
+    QStringList entries;
+    qsizetype pos = 0;
+    const qsizetype n = fileText.size();
+    while (pos < n) {
+        qsizetype end = pos;
+        while (end < n && fileText[end] != u'\r' && fileText[end] != u'\n')
+            ++end;
+        const QStringView line = trimBlanks(fileText.sliced(pos, end - pos));
+        if (end < n && fileText[end] == u'\r' && end + 1 < n && fileText[end + 1] == u'\n')
+            ++end;
+        pos = end + 1;
+
+        if (line.count(u']') < 2) {
+            entries.append(line.toString());
+            continue;
+        }
+        const qsizetype lastTag = line.lastIndexOf(u']');
+        const QStringView lyric = line.sliced(lastTag + 1);
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= lastTag; ++i) {
+            if (line[i] == u']') {
+                entries.append(line.sliced(start, i - start) + u']' + lyric);
+                start = i + 1;
+            }
+        }
+    }
+    // The sorted list keeps equal entries in the order they were added.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QString out;
+    for (const QString &e : std::as_const(entries)) {
+        const qsizetype close = e.indexOf(u']');
+        out += close < 0 ? QStringView(e) : QStringView(e).sliced(close + 1);
+        out += u"\r\n";
+    }
+    return trimBlanks(out).toString();
+}
+
+} // namespace files

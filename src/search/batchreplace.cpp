@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/batchreplace.h"
+
+#include "document/mtextutf.h"
+#include "search/find.h"
+
+#include <QRegularExpression>
+
+namespace search {
+
+namespace {
+
+QString trimSpaces(QStringView s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && s[from] == u' ')
+        ++from;
+    while (to > from && s[to - 1] == u' ')
+        --to;
+    return s.mid(from, to - from).toString();
+}
+
+} // namespace
+
+QString pairEntry(const QString &find, const QString &replacement)
+{
+    return find + QStringLiteral(" | ") + replacement;
+}
+
+QList<ReplacementPair> pairsOfEntry(const QString &entry)
+{
+    QList<ReplacementPair> pairs;
+    for (qsizetype bar = entry.indexOf(u'|'); bar >= 0; bar = entry.indexOf(u'|', bar + 1)) {
+        ReplacementPair p{trimSpaces(QStringView(entry).left(bar)), trimSpaces(QStringView(entry).mid(bar + 1))};
+        if (!p.find.isEmpty())
+            pairs.append(std::move(p));
+    }
+    return pairs;
+}
+
+QString applyEntries(const QString &text, const QStringList &entries, const std::function<void()> &pulse)
+{
+    QString working = text;
+    for (const QString &entry : entries) {
+        for (const ReplacementPair &p : pairsOfEntry(entry)) {
+            working = replaceAll(working, p.find, p.replacement, Qt::CaseInsensitive);
+            if (pulse)
+                pulse();
+        }
+    }
+    return working;
+}
+
+QStringList parseListFile(QByteArrayView bytes)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    return document::decodeDetect(bytes).split(lineEnd, Qt::SkipEmptyParts);
+}
+
+QString exportEntries(const QStringList &entries)
+{
+    QString out;
+    for (const QString &e : entries)
+        out += e + QStringLiteral("\r\n");
+    return out;
+}
+
+} // namespace search

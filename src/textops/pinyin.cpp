@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Kept to Qt Core alone: the build's table generator compiles this file on its own.
+#include "textops/pinyin.h"
+
+#include "textops/lines.h"
+
+#include <QList>
+
+#include <map>
+
+namespace textops {
+
+namespace {
+
+QStringView trimmedSpaces(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QString rightTrimmedSpaces(QString s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && s[e - 1] == u' ')
+        --e;
+    s.truncate(e);
+    return s;
+}
+
+// The code point at i and how many UTF-16 units it takes; a lone surrogate stands for itself.
+std::pair<char32_t, int> codePointAt(QStringView s, qsizetype i)
+{
+    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(s[i], s[i + 1]), 2};
+    return {s[i].unicode(), 1};
+}
+
+template<typename Emit>
+QString mapCharacters(QStringView line, const PinyinTable &table, Emit emit)
+{
+    QString out;
+    out.reserve(line.size() * 4);
+    for (qsizetype i = 0; i < line.size();) {
+        const auto [ucs4, units] = codePointAt(line, i);
+        if (const PinyinTable::Entry *e = table.find(ucs4))
+            emit(out, *e, line.mid(i, units));
+        else
+            out += line.mid(i, units);
+        i += units;
+    }
+    return out;
+}
+
+bool isToneMark(char32_t c)
+{
+    // Grave, acute, macron and caron; the diaeresis of ü is a letter, not a tone.
+    return c == 0x300 || c == 0x301 || c == 0x304 || c == 0x30C;
+}
+
+} // namespace
+
+PinyinTable PinyinTable::parse(QStringView text)
+{
+    PinyinTable table;
+    for (QStringView raw : linesOf(text)) {
+        const QStringView line = trimmedSpaces(raw);
+        if (line.isEmpty())
+            continue;
+        const auto [ucs4, units] = codePointAt(line, 0);
+        const QStringView pinyin = line.mid(units);
+        const PinyinSpacing sp = pinyinSpacing(trimmedSpaces(pinyin).size());
+        auto it = table.m_entries.find(QChar::toCaseFolded(ucs4));
+        if (it == table.m_entries.end())
+            it = table.m_entries.insert(QChar::toCaseFolded(ucs4), Entry{pinyin.toString(), 0, 0});
+        it->spacesBefore += sp.before;
+        it->spacesAfter += sp.after;
+    }
+    return table;
+}
+
+const PinyinTable::Entry *PinyinTable::find(char32_t ucs4) const
+{
+    const auto it = m_entries.constFind(QChar::toCaseFolded(ucs4));
+    return it == m_entries.cend() ? nullptr : &*it;
+}
+
+PinyinSpacing pinyinSpacing(qsizetype length)
+{
+    // A syllable and its space take length + 1 columns, the character two; the padding makes up
+    // the difference, leaning to the right.
+    static constexpr PinyinSpacing kByLength[] = {{0, 0}, {0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 3}, {3, 3}};
+    return length >= 1 && length <= 7 ? kByLength[length] : PinyinSpacing{};
+}
+
+QString pinyinLine(QStringView line, const PinyinTable &table)
+{
+    return mapCharacters(line, table, [](QString &out, const PinyinTable::Entry &e, QStringView) {
+        out += e.pinyin;
+        out += u' ';
+    });
+}
+
+QString spacedLine(QStringView line, const PinyinTable &table)
+{
+    return mapCharacters(line, table, [](QString &out, const PinyinTable::Entry &e, QStringView ch) {
+        out += QString(e.spacesBefore, u' ');
+        out += ch;
+        out += QString(e.spacesAfter, u' ');
+    });
+}
+
+QString annotatePinyin(const QString &text, const PinyinTable &table)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text + pinyinLine(text, table);
+
+    QList<QStringView> lines = linesOf(text);
+    const bool endsWithBreak = lines.last().isEmpty();
+    if (endsWithBreak)
+        lines.removeLast();
+    QStringList out;
+    bool afterPair = false;
+    for (QStringView line : std::as_const(lines)) {
+        if (trimmedSpaces(line).isEmpty()) {
+            out.append(QString());
+            afterPair = false;
+            continue;
+        }
+        // An empty line between pairs keeps each pinyin line visibly bound to the line under it.
+        if (afterPair)
+            out.append(QString());
+        out.append(rightTrimmedSpaces(pinyinLine(line, table)));
+        out.append(rightTrimmedSpaces(spacedLine(line, table)));
+        afterPair = true;
+    }
+    QString result = out.join(QStringLiteral("\r\n"));
+    if (endsWithBreak)
+        result += QStringLiteral("\r\n");
+    return result;
+}
+
+QString withoutToneMarks(QStringView syllable)
+{
+    const QString decomposed = syllable.toString().normalized(QString::NormalizationForm_D);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (!isToneMark(c.unicode()))
+            kept += c;
+    }
+    return kept.normalized(QString::NormalizationForm_C);
+}
+
+QString pinyinTableFromUnihan(QStringView readings)
+{
+    std::map<char32_t, QString> byCodePoint;
+    for (QStringView line : linesOf(readings)) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QList<QStringView> fields = line.split(u'\t');
+        if (fields.size() < 3 || fields[1] != u"kMandarin" || !fields[0].startsWith(u"U+"))
+            continue;
+        bool ok = false;
+        const uint cp = fields[0].mid(2).toUInt(&ok, 16);
+        // Only ideographs (from the CJK radicals on) make entries: a letter or a control character
+        // as the key would turn the table's lines into something else.
+        if (!ok || cp < 0x2E80 || cp > 0x10FFFF || QChar::isSurrogate(cp))
+            continue;
+        // The first of several readings is the customary one.
+        const QStringView first = fields[2].trimmed().split(u' ', Qt::SkipEmptyParts).value(0);
+        const QString pinyin = withoutToneMarks(first);
+        if (!pinyin.isEmpty())
+            byCodePoint.emplace(char32_t(cp), pinyin);
+    }
+    QString table;
+    table.reserve(qsizetype(byCodePoint.size()) * 10);
+    for (const auto &[cp, pinyin] : byCodePoint) {
+        const char32_t ch[] = {cp};
+        table += QString::fromUcs4(ch, 1);
+        table += pinyin;
+        table += QStringLiteral("\r\n");
+    }
+    return table;
+}
+
+} // namespace textops

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+
+namespace textops {
+
+// The pinyin table "hzpy.dll": one entry a line, a character followed by its pinyin ("中zhong").
+// Lines are trimmed of spaces and empty ones skipped. A character listed twice keeps the pinyin of
+// its first line, but every line of it adds its spacing, as the line-by-line table walk does.
+class PinyinTable
+{
+public:
+    struct Entry {
+        QString pinyin;
+        int spacesBefore = 0; // in the spaced line, summed over every line of the character
+        int spacesAfter = 0;
+    };
+
+    // text: the decoded file; lines end in CR LF, LF or CR.
+    static PinyinTable parse(QStringView text);
+
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    qsizetype size() const { return m_entries.size(); }
+    // Letters are matched without regard to case, as the table walk compared text.
+    const Entry *find(char32_t ucs4) const;
+
+private:
+    QHash<char32_t, Entry> m_entries;
+};
+
+// Spaces around a character in the spaced line, by the length of its pinyin; {0, 0} outside 1..7.
+struct PinyinSpacing {
+    int before = 0;
+    int after = 0;
+};
+PinyinSpacing pinyinSpacing(qsizetype pinyinLength);
+
+// Every character with an entry replaced by its pinyin and one space; others pass through.
+QString pinyinLine(QStringView line, const PinyinTable &table);
+// Every character with an entry padded with spaces so that it stands under its syllable.
+QString spacedLine(QStringView line, const PinyinTable &table);
+
+// The selection annotated: text without a line break gets its pinyin appended ("中文zhong wen ");
+// text of several lines becomes, for each line, its pinyin line over its spaced line, the pairs
+// parted by an empty line and the lines without trailing spaces. Every line is converted, the last
+// one too when no line break follows it; an empty line stays one empty line. The result ends in a
+// line break when the text did.
+QString annotatePinyin(const QString &text, const PinyinTable &table);
+
+// The pinyin table built from Unihan_Readings.txt: one line per character with a kMandarin reading,
+// in code point order, its first reading without tone marks (ü stays ü), each line ending in CR LF.
+QString pinyinTableFromUnihan(QStringView readings);
+// "zhōng" → "zhong", "lǜ" → "lü"; anything but a tone mark is kept.
+QString withoutToneMarks(QStringView syllable);
+
+} // namespace textops

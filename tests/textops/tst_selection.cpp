@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "textops/selection.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSelection : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void blockBetween_data()
+    {
+        QTest::addColumn<int>("blockStart");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::newRow("no block start yet: from the top") << 0 << 20 << 0 << 20;
+        QTest::newRow("block start after the caret") << 50 << 20 << 20 << 30;
+        QTest::newRow("same place") << 7 << 7 << 7 << 0;
+    }
+    void blockBetween()
+    {
+        QFETCH(int, blockStart);
+        QFETCH(int, caret);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QCOMPARE(textops::blockBetween(blockStart, caret), (textops::TextSpan{start, length}));
+    }
+
+    void bracketReach_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("partner"); // empty: no bracket
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("round, forward") << u"("_s << u")"_s << true;
+        QTest::newRow("full-width closing, backward") << u"）"_s << u"（"_s << false;
+        QTest::newRow("closing quote, backward") << u"”"_s << u"“"_s << false;
+        QTest::newRow("book title, forward") << u"《"_s << u"》"_s << true;
+        QTest::newRow("two brackets") << u"(("_s << QString() << true;
+        QTest::newRow("letter") << u"a"_s << QString() << true;
+        QTest::newRow("nothing") << QString() << QString() << true;
+    }
+    void bracketReach()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QString, partner);
+        QFETCH(bool, forward);
+        const auto reach = textops::bracketReach(selected);
+        QCOMPARE(reach.has_value(), !partner.isEmpty());
+        if (reach) {
+            QCOMPARE(reach->partner, partner);
+            QCOMPARE(reach->forward, forward);
+        }
+    }
+
+    void isOpenableLink_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https, blanks around") << u"  https://example.com/a?b=1 \r\n"_s << true;
+        QTest::newRow("upper-case scheme") << u"HTTP://example.com"_s << true;
+        QTest::newRow("mailto") << u"mailto:li@example.com"_s << true;
+        QTest::newRow("file") << u"file:///tmp/notes.txt"_s << true;
+        QTest::newRow("ftp") << u"ftp://ftp.example.com/pub"_s << true;
+        QTest::newRow("no scheme") << u"www.example.com"_s << false;
+        QTest::newRow("local program path") << u"/usr/bin/xterm"_s << false;
+        QTest::newRow("script") << u"javascript:alert(1)"_s << false;
+        QTest::newRow("other scheme") << u"smb://server/share"_s << false;
+        QTest::newRow("http without host") << u"http://"_s << false;
+        QTest::newRow("blank inside") << u"http://exa mple.com"_s << false;
+    }
+    void isOpenableLink()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, openable);
+        QCOMPARE(textops::isOpenableLink(text), openable);
+    }
+
+    void fileListBlock()
+    {
+        QCOMPARE(textops::fileListBlock({u"甲.txt"_s, u"b.txt"_s, u"c.rtf"_s}), u"\r\n甲.txt\r\nb.txt\r\nc.rtf"_s);
+        QCOMPARE(textops::fileListBlock({}), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSelection)
+#include "tst_selection.moc"

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "textops/sorting.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using textops::SortOrder;
+
+Q_DECLARE_METATYPE(textops::SortOrder)
+
+class TestSorting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sortText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<SortOrder>("order");
+        QTest::addColumn<bool>("dropRepeats");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        const auto up = SortOrder::Ascending, down = SortOrder::Descending;
+        QTest::newRow("lines gain a final break") << u"b\r\na\r\nc"_s << up << false << QString() << u"a\r\nb\r\nc\r\n"_s;
+        QTest::newRow("descending") << u"b\r\na\r\nc\r\n"_s << down << false << QString() << u"c\r\nb\r\na\r\n"_s;
+        QTest::newRow("repeat begins a kept line") << u"abc\r\nab"_s << up << true << QString() << u"abc\r\n"_s;
+        QTest::newRow("longer line after its prefix stays") << u"ab\r\nabc"_s << up << true << QString() << u"ab\r\nabc\r\n"_s;
+        QTest::newRow("repeat ignores case") << u"Abc\r\nab\r\nABC"_s << up << true << QString() << u"Abc\r\n"_s;
+        QTest::newRow("repeats kept without the filter") << u"b\r\nb"_s << up << false << QString() << u"b\r\nb\r\n"_s;
+        QTest::newRow("by symbol") << u"c|a|b"_s << up << false << u"|"_s << u"a|b|c"_s;
+        QTest::newRow("by symbol, final separator") << u"c|a|"_s << up << false << u"|"_s << u"a|c"_s;
+        QTest::newRow("by symbol keeps line breaks in items") << u"b\r\nx、a"_s << up << false << u"、"_s << u"a、b\r\nx"_s;
+        QTest::newRow("two-character separator completes nothing") << u"c||a"_s << up << false << u"||"_s << u"c||a"_s;
+        QTest::newRow("one empty line dropped, others on top")
+            << u"b\r\n\r\n\r\na\r\n"_s << up << false << QString() << u"\r\n\r\na\r\nb\r\n"_s;
+        QTest::newRow("Chinese in pinyin order") << u"张\r\n李\r\n王\r\n安"_s << up << false << QString() << u"安\r\n李\r\n王\r\n张\r\n"_s;
+        QTest::newRow("case ignored, equal items keep order")
+            << u"b\r\nA\r\na\r\nB"_s << up << false << QString() << u"A\r\na\r\nb\r\nB\r\n"_s;
+        QTest::newRow("nothing selected") << QString() << up << false << QString() << QString();
+        QTest::newRow("LF line ends of a file") << u"b\na\n"_s << up << false << QString() << u"a\r\nb\r\n"_s;
+    }
+    void sortText()
+    {
+        QFETCH(QString, text);
+        QFETCH(SortOrder, order);
+        QFETCH(bool, dropRepeats);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        QCOMPARE(textops::sortText(text, {order, dropRepeats, separator}), expected);
+    }
+
+    void randomOrderIsAPermutation()
+    {
+        QRandomGenerator random(7);
+        const QString text = u"1|2|3|4|5|6|7|8|9"_s;
+        QStringList shuffled = textops::sortText(text, {SortOrder::Random, false, u"|"_s}, &random).split(u'|');
+        QVERIFY(shuffled != text.split(u'|'));
+        shuffled.sort();
+        QCOMPARE(shuffled, text.split(u'|'));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSorting)
+#include "tst_sorting.moc"
