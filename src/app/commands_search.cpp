@@ -194,12 +194,11 @@ std::optional<QString> runRegexReplace(const QString &text, const QStringList &a
 
 void colourRanges(platform::EditorControl &editor, const QList<search::Range> &ranges, const QColor &colour)
 {
-    search::TimeSlice slice;
-    for (const search::Range &r : ranges) {
-        editor.select(int(r.start), int(r.length));
-        editor.setSelColor(colour);
-        slice();
-    }
+    QList<std::pair<int, int>> spans;
+    spans.reserve(ranges.size());
+    for (const search::Range &r : ranges)
+        spans.append({int(r.start), int(r.length)});
+    editor.colorRanges(spans, colour);
 }
 
 QList<TextCommand> searchTextCommands()

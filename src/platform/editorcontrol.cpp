@@ -826,6 +826,26 @@ void EditorControl::setSelColor(const QColor &color)
     mergeChar(fmt);
 }
 
+void EditorControl::colorRanges(const QList<std::pair<int, int>> &ranges, const QColor &color)
+{
+    if (ranges.isEmpty())
+        return;
+    WriteScope scope(*this);
+    QTextCharFormat fmt;
+    fmt.setForeground(color);
+    // One edit block: the layout is redone once for all ranges, not once per range.
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (const auto &[start, length] : ranges) {
+        c.setPosition(toDocumentPosition(start));
+        c.setPosition(toDocumentPosition(start + length), QTextCursor::KeepAnchor);
+        c.mergeCharFormat(fmt);
+    }
+    c.endEditBlock();
+    const auto &[lastStart, lastLength] = ranges.last();
+    select(lastStart, lastLength);
+}
+
 std::optional<bool> EditorControl::selBold() const
 {
     return charValue<bool>([this](const QTextCharFormat &f) { return effectiveFont(f).bold(); });

@@ -92,6 +92,8 @@ public:
     void setSelFontSize(double points);
     std::optional<QColor> selColor() const;
     void setSelColor(const QColor &color);
+    // Colours many ranges (start, length) as one change; the last range ends selected.
+    void colorRanges(const QList<std::pair<int, int>> &ranges, const QColor &color);
     std::optional<bool> selBold() const;
     void setSelBold(bool on);
     std::optional<bool> selItalic() const;

@@ -49,6 +49,23 @@ class TestEditorControl : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void colorRangesIsOneChange()
+    {
+        platform::EditorControl ed;
+        ed.setText(u"宝玉\r\n宝玉和宝玉"_s);
+        QSignalSpy changes(&ed, &platform::EditorControl::changed);
+        QSignalSpy edits(&ed, &platform::EditorControl::edited);
+        ed.colorRanges({{0, 2}, {4, 2}, {7, 2}}, Qt::red);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(edits.size(), 0);
+        for (int start : {0, 4, 7}) {
+            ed.select(start, 2);
+            QCOMPARE(ed.selColor(), std::optional<QColor>(QColor(Qt::red)));
+        }
+        ed.select(6, 1);
+        QVERIFY(ed.selColor() != std::optional<QColor>(QColor(Qt::red)));
+    }
+
     // Every write reports what it replaced: the text kept in step must equal the document's, and
     // taking the reported edits back must give the text from before.
     void editsReported_data()
