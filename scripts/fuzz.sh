@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -135,7 +135,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build/corpus/codec"
 "$build/fuzz/fuzz_codec" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/codec" "$fixtures/text" "$fixtures/lrc"
-mkdir -p "$build/corpus/crypt" "$build/corpus/lrc"
+mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
+"$build/fuzz/fuzz_pinyin" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/pinyin"
 "$build/fuzz/fuzz_crypt" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/crypt"
 "$build/fuzz/fuzz_lrc" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
