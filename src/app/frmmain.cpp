@@ -465,8 +465,9 @@ void Frmmain::fillFontList()
         families = readFontList(file.readAll());
     } else {
         families = QFontDatabase::families();
-        const int err = document::atomicWrite(dataFilePath(QStringLiteral("fontlist.ini"), true),
-                                              writeFontList(families, m_editor->fileCodePage()));
+        const QString target = dataFilePath(QStringLiteral("fontlist.ini"), true);
+        QDir().mkpath(QFileInfo(target).absolutePath()); // the user data folder may not exist yet
+        const int err = document::atomicWrite(target, writeFontList(families, m_editor->fileCodePage()));
         Q_UNUSED(err); // a folder that cannot be written is tried again at the next start
         families = sortedFontNames(families);
     }

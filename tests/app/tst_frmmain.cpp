@@ -37,7 +37,7 @@ struct Session {
     explicit Session(const QList<std::pair<QString, QString>> &presets = {})
     {
         qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
+        qputenv("QUILLET_DATA_DIR", dir.filePath(u"data"_s).toUtf8()); // made on first use
         settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
         for (const auto &[key, value] : presets)
             settings->write(u"setting"_s, key, value);
@@ -87,7 +87,7 @@ private Q_SLOTS:
             QVERIFY2(!s.action(QString::fromLatin1(sw))->isChecked(), sw);
         for (int i = 1; i <= 3; ++i)
             QVERIFY(!w.findChild<QToolBar *>(u"Toolb_%1"_s.arg(i))->isHidden());
-        QVERIFY(QFile::exists(s.dir.filePath(u"fontlist.ini"_s)));
+        QVERIFY(QFile::exists(s.dir.filePath(u"data/fontlist.ini"_s)));
         QVERIFY(s.editor().text().isEmpty());
         QCOMPARE(s.action(u"mneundo"_s)->text(), u"撤销(&U)\tCtrl+Z"_s);
         QCOMPARE(s.action(u"mnfnew"_s)->shortcut(), QKeySequence(u"Ctrl+N"_s));
