@@ -6,6 +6,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -20,28 +21,8 @@ using platform::Prompter;
 
 namespace {
 
-// A main window with its own settings and data folders and a scripted prompter.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
-    Session()
-    {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp({});
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    void trigger(const QString &name)
-    {
-        QAction *a = window->findChild<QAction *>(name);
-        QVERIFY2(a && a->isEnabled(), qPrintable(name));
-        a->trigger();
-    }
+struct Session : test::WindowSession {
+    Session() { start(); }
 };
 
 struct Run {

@@ -5,6 +5,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QBuffer>
 #include <QColor>
@@ -19,30 +20,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The main window with its own settings folder, a scripted prompter and a text that never wraps, so
-// display lines are the paragraphs.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
+struct Session : test::WindowSession {
     Session()
     {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp({});
+        start();
         editor().setRightMargin(platform::EditorControl::NoWrap);
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    void trigger(const QString &name)
-    {
-        QAction *a = window->findChild<QAction *>(name);
-        QVERIFY2(a, qPrintable(name));
-        // Items that need a selection are enabled by the window's deferred status refresh.
-        QTRY_VERIFY2(a->isEnabled(), qPrintable(name));
-        a->trigger();
     }
 };
 

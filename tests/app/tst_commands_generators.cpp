@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "textops/amounts.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -24,28 +25,8 @@ using Shown = platform::ScriptedPrompter::Shown;
 
 namespace {
 
-// A main window with its own settings and data folders and a scripted prompter.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
-    Session()
-    {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp({});
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    void trigger(const QString &name)
-    {
-        QAction *a = window->findChild<QAction *>(name);
-        QVERIFY2(a && a->isEnabled(), qPrintable(name));
-        a->trigger();
-    }
+struct Session : test::WindowSession {
+    Session() { start(); }
 };
 
 void clickItem(QListWidget *list, int row)

@@ -6,6 +6,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -29,32 +30,8 @@ using Shown = platform::ScriptedPrompter::Shown;
 
 namespace {
 
-// A main window with its own settings and data folders and a scripted prompter.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
-    Session()
-    {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        settings->write(u"setting"_s, u"codepage"_s, u"UTF-8"_s);
-    }
-    void start(const QStringList &args = {})
-    {
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp(args);
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    void trigger(const QString &name)
-    {
-        QAction *a = window->findChild<QAction *>(name);
-        QVERIFY2(a && a->isEnabled(), qPrintable(name));
-        a->trigger();
-    }
+struct Session : test::WindowSession {
+    Session() : WindowSession({{u"codepage"_s, u"UTF-8"_s}}) {}
     // Opens a tool window through its menu item.
     QDialog *open(const QString &item, const QString &windowName)
     {
@@ -62,39 +39,7 @@ struct Session {
         auto *w = window->findChild<QDialog *>(windowName);
         return w && w->isVisible() ? w : nullptr;
     }
-    template<typename T>
-    T *control(QDialog *w, const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
     void click(QDialog *w, const QString &button) { QTest::mouseClick(control<QPushButton>(w, button), Qt::LeftButton); }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        f.write(bytes);
-        return path;
-    }
-    QByteArray bytesOf(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const Shown &s : prompter.shown()) {
-            if (s.kind == Shown::Kind::Message)
-                texts << s.text;
-        }
-        return texts;
-    }
 };
 
 } // namespace

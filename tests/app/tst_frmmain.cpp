@@ -4,6 +4,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -27,44 +28,7 @@ using Answer = platform::Prompter::Answer;
 
 namespace {
 
-// A main window with its own settings and data folders and a scripted prompter.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
-    explicit Session(const QList<std::pair<QString, QString>> &presets = {})
-    {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.filePath(u"data"_s).toUtf8()); // made on first use
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        for (const auto &[key, value] : presets)
-            settings->write(u"setting"_s, key, value);
-    }
-    app::Frmmain &start(const QStringList &args = {})
-    {
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp(args);
-        return *window;
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
-    QByteArray bytesOf(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-    void answer(Answer a) { prompter.enqueue(QVariant::fromValue(a)); }
-};
+using Session = test::WindowSession;
 
 } // namespace
 
@@ -107,7 +71,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(bool, opens);
         Session s;
-        const QString path = s.file(u"my notes.txt"_s, "第一回"_ba);
+        const QString path = s.write(u"my notes.txt"_s, "第一回"_ba);
         for (QString &a : args)
             a = a.arg(path);
         // The blanks inside the path split it into two arguments, as a shell without quotes would.
@@ -137,7 +101,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, onDisk);
         Session s({{u"codepage"_s, u"UTF-8"_s}});
-        const QString path = s.file(u"a.txt"_s, "original");
+        const QString path = s.write(u"a.txt"_s, "original");
         s.start({path});
         s.editor().setSelStart(8);
         s.editor().setSelText(u"+"_s);
@@ -154,7 +118,7 @@ private Q_SLOTS:
     void failedSaveKeepsDocument()
     {
         Session s;
-        const QString path = s.file(u"ro.txt"_s, "keep");
+        const QString path = s.write(u"ro.txt"_s, "keep");
         QFile::setPermissions(path, QFile::ReadOwner);
         s.start({path});
         s.editor().setText(u"precious"_s);
@@ -185,7 +149,7 @@ private Q_SLOTS:
     void readOnlyTargetReported()
     {
         Session s;
-        const QString path = s.file(u"ro.txt"_s, "keep");
+        const QString path = s.write(u"ro.txt"_s, "keep");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
         s.start({path});
         s.editor().setText(u"changed"_s);
@@ -206,7 +170,7 @@ private Q_SLOTS:
         s.start();
         QStringList paths;
         for (int i = 0; i < 6; ++i)
-            paths << s.file(u"f%1.txt"_s.arg(i), QByteArray::number(i));
+            paths << s.write(u"f%1.txt"_s.arg(i), QByteArray::number(i));
         for (const QString &p : paths)
             QVERIFY(s.window->openFile(p));
         app::RecentFiles &recent = s.window->document().recent();
@@ -264,7 +228,7 @@ private Q_SLOTS:
         s.action(u"mneredo"_s)->trigger();
         QCOMPARE(ed.text(), u"xab\r\n"_s);
         // Loading a document starts a fresh history.
-        const QString path = s.file(u"doc.txt"_s, "loaded");
+        const QString path = s.write(u"doc.txt"_s, "loaded");
         QVERIFY(s.window->openFile(path));
         s.action(u"mneundo"_s)->trigger();
         QCOMPARE(ed.text(), u"loaded"_s);
@@ -291,7 +255,7 @@ private Q_SLOTS:
     void heartbeat()
     {
         Session s({{u"savetime"_s, u"1"_s}, {u"autosave"_s, u"True"_s}, {u"codepage"_s, u"UTF-8"_s}});
-        const QString path = s.file(u"auto.txt"_s, "v1");
+        const QString path = s.write(u"auto.txt"_s, "v1");
         app::Frmmain &w = s.start({path});
         QVERIFY(s.action(u"mnosave"_s)->isChecked());
         const QDate d(2026, 1, 2);
@@ -419,8 +383,8 @@ private Q_SLOTS:
     {
         Session s;
         s.start();
-        const QString a = s.file(u"a.txt"_s, "first");
-        const QString b = s.file(u"b.txt"_s, "second");
+        const QString a = s.write(u"a.txt"_s, "first");
+        const QString b = s.write(u"b.txt"_s, "second");
         s.editor().setText(u"modified, never asked about"_s);
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});

@@ -9,6 +9,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "windowsession.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -38,43 +39,8 @@ using Shown = platform::ScriptedPrompter::Shown;
 
 namespace {
 
-// A main window with its own settings and data folders and a scripted prompter.
-struct Session {
-    QTemporaryDir dir;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-
-    Session()
-    {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        settings->write(u"setting"_s, u"codepage"_s, u"UTF-8"_s);
-    }
-    app::Frmmain &start()
-    {
-        window = std::make_unique<app::Frmmain>(*settings, prompter);
-        window->startUp({});
-        return *window;
-    }
-    platform::EditorControl &editor() { return window->editor(); }
-    void trigger(const QString &name)
-    {
-        QAction *a = window->findChild<QAction *>(name);
-        QVERIFY2(a && a->isEnabled(), qPrintable(name));
-        a->trigger();
-    }
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        f.write(bytes);
-        return path;
-    }
+struct Session : test::WindowSession {
+    Session() : WindowSession({{u"codepage"_s, u"UTF-8"_s}}) {}
     // The visible tool window of that name.
     QDialog *toolWindow(const QString &name)
     {
@@ -84,29 +50,12 @@ struct Session {
         }
         return nullptr;
     }
-    template<typename T>
-    static T *control(QWidget *w, const QString &name)
-    {
-        T *c = w->findChild<T *>(name);
-        if (!c)
-            qFatal("no control %s", qPrintable(name));
-        return c;
-    }
     // Near the left edge: a radio button or check box takes clicks on its mark and caption only,
     // and a layout may make it wider than those.
     static void click(QWidget *w, const QString &button)
     {
         auto *b = control<QAbstractButton>(w, button);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    }
-    QStringList messages() const
-    {
-        QStringList texts;
-        for (const Shown &s : prompter.shown()) {
-            if (s.kind == Shown::Kind::Message)
-                texts << s.text;
-        }
-        return texts;
     }
 };
 
@@ -166,7 +115,7 @@ private Q_SLOTS:
     void pinyinFromTheMenu()
     {
         Session s;
-        s.write(u"hzpy.dll"_s, QByteArray::fromHex("d6d07a686f6e670d0ace c4 77656e0d0a"_ba.replace(' ', "")));
+        s.write(u"data/hzpy.dll"_s, QByteArray::fromHex("d6d07a686f6e670d0ace c4 77656e0d0a"_ba.replace(' ', "")));
         s.start();
         s.editor().setText(u"说中文\r\n"_s);
         s.editor().select(1, 2);
@@ -191,7 +140,7 @@ private Q_SLOTS:
     void pinyinFromTheCommandLine()
     {
         Session s;
-        s.write(u"hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
         const CliRun r = runCli({u"pinyin"_s}, u"中\n中"_s.toUtf8());
         QCOMPARE(r.status, 0);
         QCOMPARE(QString::fromUtf8(r.out), u"zhong\r\n  中\r\n\r\nzhong\r\n  中"_s);
