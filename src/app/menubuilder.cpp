@@ -23,12 +23,12 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
     // Tool buttons run their menu item's action, so they are wired after every action exists.
     QList<std::pair<QAction *, QString>> buttonsToWire;
 
-    for (const CommandSpec &spec : table) {
-        const QString name = str(spec.name);
-        const QString parent = str(spec.parent);
-        const QString caption = str(spec.caption);
+    for (const CommandSpec &entry : table) {
+        const QString name = str(entry.name);
+        const QString parent = str(entry.parent);
+        const QString caption = str(entry.caption);
 
-        if (spec.flags & ToolBar) {
+        if (entry.flags & ToolBar) {
             auto *bar = new QToolBar(caption, &window);
             bar->setObjectName(name);
             bar->setFloatable(false);
@@ -39,7 +39,7 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
             m_toolBars.insert(name, bar);
             continue;
         }
-        if (spec.flags & FontBox) {
+        if (entry.flags & FontBox) {
             QToolBar *bar = m_toolBars.value(parent);
             if (!bar)
                 continue;
@@ -50,19 +50,19 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
             m_fontBoxes.insert(name, box);
             continue;
         }
-        if (spec.flags & Menu) {
+        if (entry.flags & Menu) {
             QMenu *owner = m_menus.value(parent);
             auto *menu = new QMenu(caption, owner ? static_cast<QWidget *>(owner) : &window);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
             if (owner)
                 owner->addMenu(menu);
-            else if (!(spec.flags & HiddenAtStart))
+            else if (!(entry.flags & HiddenAtStart))
                 window.menuBar()->addMenu(menu);
             m_menus.insert(name, menu);
             continue;
         }
-        if (spec.flags & Separator) {
+        if (entry.flags & Separator) {
             QAction *sep = nullptr;
             if (QMenu *menu = m_menus.value(parent))
                 sep = menu->addSeparator();
@@ -70,7 +70,7 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
                 sep = bar->addSeparator();
             if (sep && !name.isEmpty()) {
                 sep->setObjectName(name);
-                sep->setVisible(!(spec.flags & HiddenAtStart));
+                sep->setVisible(!(entry.flags & HiddenAtStart));
                 m_actions.insert(name, sep);
             }
             continue;
@@ -78,26 +78,26 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
 
         auto *action = new QAction(caption, &window);
         action->setObjectName(name);
-        if (*spec.shortcut) {
-            action->setShortcut(QKeySequence(str(spec.shortcut), QKeySequence::PortableText));
+        if (*entry.shortcut) {
+            action->setShortcut(QKeySequence(str(entry.shortcut), QKeySequence::PortableText));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        action->setCheckable(spec.flags & Checkable);
-        action->setChecked(spec.flags & CheckedAtStart);
-        action->setVisible(!(spec.flags & HiddenAtStart));
-        if (*spec.icon)
-            action->setIcon(QIcon::fromTheme(str(spec.icon)));
+        action->setCheckable(entry.flags & Checkable);
+        action->setChecked(entry.flags & CheckedAtStart);
+        action->setVisible(!(entry.flags & HiddenAtStart));
+        if (*entry.icon)
+            action->setIcon(QIcon::fromTheme(str(entry.icon)));
         action->setEnabled(false);
         m_actions.insert(name, action);
 
-        if (spec.flags & ToolButton) {
+        if (entry.flags & ToolButton) {
             if (QToolBar *bar = m_toolBars.value(parent)) {
-                action->setToolTip(str(spec.tip));
-                action->setIconText(str(spec.tip).section(u' ', 0, 0));
+                action->setToolTip(str(entry.tip));
+                action->setIconText(str(entry.tip).section(u' ', 0, 0));
                 bar->addAction(action);
             }
-            if (*spec.runs)
-                buttonsToWire.append({action, str(spec.runs)});
+            if (*entry.runs)
+                buttonsToWire.append({action, str(entry.runs)});
         } else if (QMenu *menu = m_menus.value(parent)) {
             menu->addAction(action);
         } else if (QAction *button = m_actions.value(parent)) {
@@ -108,8 +108,8 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
                 button->setMenu(drop);
             }
             drop->addAction(action);
-            if (*spec.runs)
-                buttonsToWire.append({action, str(spec.runs)});
+            if (*entry.runs)
+                buttonsToWire.append({action, str(entry.runs)});
         }
         window.addAction(action); // shortcuts of hidden pop-up items still reach the window
     }
