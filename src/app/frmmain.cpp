@@ -110,6 +110,16 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget 
             handleLockedKey(e);
             return;
         }
+        // Ctrl+Ins and Shift+Ins belong to menu items here, not to the editing box's copy and paste.
+        // (Shift+Del stays the box's cut: deleting the file on a habitual keystroke is too costly.)
+        if (e->key() == Qt::Key_Insert && (e->modifiers() == Qt::ControlModifier || e->modifiers() == Qt::ShiftModifier)) {
+            const QString item = e->modifiers() == Qt::ControlModifier ? QStringLiteral("mnifenge") : QStringLiteral("mnifilename");
+            if (QAction *a = m_commands.action(item); a && a->isEnabled()) {
+                a->trigger();
+                e->accept();
+                return;
+            }
+        }
         // The control keeps no history of its own; its undo key runs the window's.
         if (e->matches(QKeySequence::Undo)) {
             undo();

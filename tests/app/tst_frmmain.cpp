@@ -234,6 +234,18 @@ private Q_SLOTS:
         QCOMPARE(ed.text(), u"loaded"_s);
     }
 
+    void shiftInsertInsertsThePath()
+    {
+        Session s;
+        const QString path = s.write(u"named.txt"_s, "abc");
+        s.start({path});
+        QGuiApplication::clipboard()->setText(u"clipboard"_s);
+        s.editor().setSelStart(3);
+        s.editor().widget()->setFocus();
+        QTest::keyClick(s.editor().widget(), Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(s.editor().text(), u"abc"_s + path);
+    }
+
     void pasteUndoSelectsOnRedo()
     {
         Session s;
