@@ -3,6 +3,7 @@
 #include "app/commands_search.h"
 
 #include "app/commandglue.h"
+#include "app/filepane.h"
 #include "app/frmfind.h"
 #include "app/frmmain.h"
 #include "app/frmpipei.h"
@@ -18,6 +19,7 @@
 #include "search/regexreplace.h"
 #include "search/timeslice.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QScreen>
@@ -214,7 +216,7 @@ QList<TextCommand> searchTextCommands()
     };
 }
 
-void bindSearchCommands(CommandMap &map, CommandContext &ctx)
+void bindSearchCommands(CommandMap &map, CommandContext &ctx, FilePane &pane)
 {
     auto quick = std::make_shared<QuickFind>();
     map.bind(QStringLiteral("mnsfind"), [&ctx, quick] { quickFind(ctx, *quick); });
@@ -222,17 +224,16 @@ void bindSearchCommands(CommandMap &map, CommandContext &ctx)
 
     auto *main = qobject_cast<Frmmain *>(ctx.window);
     DocumentLifecycle *document = main ? &main->document() : nullptr;
-    bindWindow<Frmfind>(map, "mnsreplac", ctx, [&ctx, document] {
+    bindWindow<Frmfind>(map, "mnsreplac", ctx, [&ctx, document, &pane] {
         auto *w = new Frmfind(ctx.editor, ctx.prompter, document, ctx.window);
-        // Until the file-browser pane lists them, a run walks the browsed folder's files under the
-        // list's pattern, which is what the pane will show.
-        if (document) {
-            w->setFolderFiles([&ctx, document] {
-                const QString pattern = ctx.settings.read(QStringLiteral("setting"), QStringLiteral("filegl"),
-                                                          QString::fromUtf16(search::kFileListPattern));
-                return search::listFolderFiles(document->browsedFolder(), pattern);
-            });
-        }
+        // A folder run walks the files the pane lists, in its order and under its pattern.
+        w->setFolderFiles([&pane] {
+            const QDir folder(pane.folder());
+            QStringList paths;
+            for (const QString &name : pane.entries())
+                paths.append(folder.filePath(name));
+            return paths;
+        });
         return w;
     });
     bindWindow<Frmplth>(map, "mnsplczth", ctx, [&ctx] { return new Frmplth(ctx.editor, ctx.prompter, ctx.window); });

@@ -12,12 +12,14 @@ class EditorControl;
 
 namespace app {
 
+class FilePane;
+
 class CommandMap;
 struct CommandContext;
 
 // The Search menu: quick find and find next, the find-and-replace, batch-replace and matching-find
 // windows, the caret moves, highlighting and counting.
-void bindSearchCommands(CommandMap &map, CommandContext &ctx);
+void bindSearchCommands(CommandMap &map, CommandContext &ctx, FilePane &pane);
 
 // Colours each range of the document in turn and leaves the last one selected, letting events
 // through by time. Each range is one format change, after which the control lays the rest of the

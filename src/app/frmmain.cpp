@@ -300,7 +300,7 @@ void Frmmain::bindCommands()
     bindCleanupCommands(c, *m_context);
     bindConversionCommands(c, *m_context);
     bindGeneratorCommands(c, *m_context);
-    bindSearchCommands(c, *m_context);
+    bindSearchCommands(c, *m_context, *m_filePane);
     bindFileCommands(c, *m_context, *m_filePane, *m_doc);
     bindToolCommands(c, *m_context, *m_doc, *m_filePane, [this](const QString &name) { return dataFilePath(name, false); });
 
