@@ -85,6 +85,7 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, QWidget 
     connect(m_doc, &DocumentLifecycle::documentReplaced, m_history, &EditHistory::reset);
     // The status refresh counts display lines, which needs the whole document laid out; it runs once
     // the events of a burst of changes are done, so a large file paints its first page first.
+    m_editor->widget()->installEventFilter(this);
     m_statusRefresh.setSingleShot(true);
     m_statusRefresh.setInterval(0);
     connect(&m_statusRefresh, &QTimer::timeout, this, &Frmmain::refreshSelectionState);
@@ -244,6 +245,9 @@ void Frmmain::buildStatusBar()
 
 bool Frmmain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A new width wraps the text into other display lines: the line panels count again.
+    if (event->type() == QEvent::Resize && watched == m_editor->widget())
+        m_statusRefresh.start();
     if (event->type() == QEvent::MouseButtonRelease) {
         for (size_t i = 0; i < m_panels.size(); ++i) {
             // Panel 8 belongs to the music player; every other panel switches the pane.
