@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libqt6svg6 qt6-qpa-plugins
-  fonts-wqy-microhei
+  fonts-wqy-microhei adwaita-icon-theme
   libopencc-dev libopencc-data unicode-data bzip2
   libbenchmark-dev
   xauth xvfb
