@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 
 #include "windowsession.h"
+#include "toolrun.h"
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -25,22 +26,8 @@ struct Session : test::WindowSession {
     Session() { start(); }
 };
 
-struct Run {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runTool(const QStringList &args, const QByteArray &input = {})
-{
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = app::runTextTool(args, {&in, &out, &err}, document::CodePage::Utf8);
-    return {status, outBytes, errBytes};
-}
+using Run = test::ToolRun;
+using test::runTool;
 
 } // namespace
 

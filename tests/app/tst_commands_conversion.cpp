@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 
 #include "windowsession.h"
+#include "toolrun.h"
 #include <QAction>
 #include <QBuffer>
 #include <QColor>
@@ -145,13 +146,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const auto run = [](const QStringList &args, const QByteArray &input = {}) {
-            QByteArray inBytes = input, outBytes, errBytes;
-            QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-            in.open(QIODevice::ReadOnly);
-            out.open(QIODevice::WriteOnly);
-            err.open(QIODevice::WriteOnly);
-            const int status = app::runTextTool(args, {&in, &out, &err}, document::CodePage::Utf8);
-            return std::pair{status, QString::fromUtf8(outBytes)};
+            const test::ToolRun r = test::runTool(args, input);
+            return std::pair{r.status, QString::fromUtf8(r.out)};
         };
         QCOMPARE(run({u"s2t"_s}, "汉字头发"), std::pair(0, u"漢字頭髮"_s));
         // Lone LF breaks are paragraphs as they are in the window.

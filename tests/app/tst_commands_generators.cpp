@@ -9,6 +9,7 @@
 #include "textops/amounts.h"
 
 #include "windowsession.h"
+#include "toolrun.h"
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
@@ -265,15 +266,11 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QFETCH(QString, out);
-        QByteArray inBytes, outBytes, errBytes;
-        QBuffer in(&inBytes), outBuf(&outBytes), err(&errBytes);
-        in.open(QIODevice::ReadOnly);
-        outBuf.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        QCOMPARE(app::runTextTool(args, {&in, &outBuf, &err}, document::CodePage::Utf8), status);
-        QCOMPARE(QString::fromUtf8(outBytes), out);
+        const test::ToolRun r = test::runTool(args);
+        QCOMPARE(r.status, status);
+        QCOMPARE(QString::fromUtf8(r.out), out);
         // A usage error is one line.
-        QCOMPARE(errBytes.count('\n'), status == 2 ? 1 : 0);
+        QCOMPARE(r.err.count('\n'), status == 2 ? 1 : 0);
     }
 };
 

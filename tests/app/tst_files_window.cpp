@@ -6,6 +6,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "toolrun.h"
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -251,13 +252,8 @@ private Q_SLOTS:
         in.write("\xE4\xB8\xAD" "a");
         in.close();
         auto run = [](const QStringList &args) {
-            QByteArray none, out, err;
-            QBuffer i(&none), o(&out), e(&err);
-            i.open(QIODevice::ReadOnly);
-            o.open(QIODevice::WriteOnly);
-            e.open(QIODevice::WriteOnly);
-            const int status = app::runTextTool(args, {&i, &o, &e}, document::CodePage::Utf8);
-            return std::pair{status, out};
+            const test::ToolRun r = test::runTool(args);
+            return std::pair{r.status, r.out};
         };
         QCOMPARE(run({u"encrypt"_s, u"-1"_s, in.fileName()}), (std::pair{0, QByteArray(" 10543 -98 ")}));
         QVERIFY(run({u"stats"_s, in.fileName()}).second.startsWith(u"共　　分：1 段"_s.toUtf8()));

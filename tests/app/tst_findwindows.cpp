@@ -7,6 +7,7 @@
 #include "platform/prompter.h"
 
 #include "windowsession.h"
+#include "toolrun.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -251,12 +252,10 @@ private Q_SLOTS:
         const QString listPath = s.write(u"pairs.txt"_s, list);
         const QString textPath = s.write(u"text.txt"_s, u"甲乙，甲"_s.toUtf8());
         auto run = [](const QStringList &args, QByteArray *out, QByteArray *err) {
-            QByteArray in;
-            QBuffer inBuf(&in), outBuf(out), errBuf(err);
-            inBuf.open(QIODevice::ReadOnly);
-            outBuf.open(QIODevice::WriteOnly);
-            errBuf.open(QIODevice::WriteOnly);
-            return app::runTextTool(args, {&inBuf, &outBuf, &errBuf}, document::CodePage::Utf8);
+            const test::ToolRun r = test::runTool(args);
+            *out = r.out;
+            *err = r.err;
+            return r.status;
         };
         QByteArray out, err;
         QCOMPARE(run({u"batch-replace"_s, listPath, textPath}, &out, &err), 0);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/textcli.h"
 
+#include "toolrun.h"
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,20 +25,10 @@ class TestTextCli : public QObject
         return path;
     }
 
-    struct Run {
-        int status;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = test::ToolRun;
     static Run run(const QStringList &args, const QByteArray &input = {}, CodePage cp = CodePage::Utf8)
     {
-        QByteArray inBytes = input, outBytes, errBytes;
-        QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-        in.open(QIODevice::ReadOnly);
-        out.open(QIODevice::WriteOnly);
-        err.open(QIODevice::WriteOnly);
-        const int status = app::runTextTool(args, {&in, &out, &err}, cp);
-        return {status, outBytes, errBytes};
+        return test::runTool(args, input, cp);
     }
 
 private Q_SLOTS:

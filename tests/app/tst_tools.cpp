@@ -10,6 +10,7 @@
 #include "platform/prompter.h"
 
 #include "windowsession.h"
+#include "toolrun.h"
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -59,20 +60,10 @@ struct Session : test::WindowSession {
     }
 };
 
-struct CliRun {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
+using CliRun = test::ToolRun;
 CliRun runCli(const QStringList &args, const QByteArray &input)
 {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    const int status = app::runTextTool(args, {&in, &out, &err}, document::CodePage::Utf8);
-    return {status, outBytes, errBytes};
+    return test::runTool(args, input);
 }
 
 // A tree with the cases a search must tell apart: letter case, dot files and folders, a folder
