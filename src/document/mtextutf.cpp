@@ -88,7 +88,11 @@ const GbTables &gbTables()
                 const char in[2] = {char(lead), char(trail)};
                 dec.resetState();
                 const QString out = dec.decode(QByteArrayView(in, 2));
-                if (dec.hasError() || out.size() != 1 || out[0] == QChar::ReplacementCharacter)
+                if (dec.hasError()) {
+                    dec = gbDecoder(); // the error flag would otherwise stick to every later pair
+                    continue;
+                }
+                if (out.size() != 1 || out[0] == QChar::ReplacementCharacter)
                     continue;
                 const char16_t u = out[0].unicode();
                 t->pairToUnit[size_t((lead - 0x81) * kTrailCount + (trail - 0x40))] = u;
@@ -104,12 +108,17 @@ const GbTables &gbTables()
 // Decodes one four-byte GB18030 sequence; false when the converter rejects it.
 bool decodeFourBytes(const uchar *p, QString &out)
 {
-    thread_local QStringDecoder dec = gbDecoder();
+    // A fresh converter each time: its error flag survives resetState, and one rejected sequence
+    // must not make every later one look rejected too.
+    QStringDecoder dec = gbDecoder();
     if (!dec.isValid())
         return false;
-    dec.resetState();
     out = dec.decode(QByteArrayView(reinterpret_cast<const char *>(p), 4));
-    return !dec.hasError() && !out.isEmpty() && out.size() <= 2 && !out.contains(QChar::ReplacementCharacter);
+    if (dec.hasError() || out.isEmpty() || out.size() > 2)
+        return false;
+    // The converter answers a sequence it rejects with U+FFFD; U+FFFD's own code is 84 31 A4 37.
+    static constexpr uchar kReplacementCode[4] = {0x84, 0x31, 0xA4, 0x37};
+    return !out.contains(QChar::ReplacementCharacter) || std::memcmp(p, kReplacementCode, 4) == 0;
 }
 
 bool isValidUtf8(QByteArrayView bytes)
@@ -217,7 +226,6 @@ QByteArray encodeGb18030(QStringView text)
     // only the rare four-byte characters make room for themselves.
     QByteArray out(text.size() * 2 + 4, Qt::Uninitialized);
     char *dst = out.data();
-    thread_local QStringEncoder enc = gbEncoder();
     const char16_t *src = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -240,7 +248,8 @@ QByteArray encodeGb18030(QStringView text)
             out.resize(qMax(needed, out.size() + out.size() / 2));
             dst = out.data() + used;
         }
-        enc.resetState();
+        // A fresh converter each time, for the same reason as in decodeFourBytes.
+        QStringEncoder enc = gbEncoder();
         const QByteArray bytes = enc.isValid() ? enc.encode(QStringView(src + i, units)) : QByteArray();
         if (!enc.hasError() && !bytes.isEmpty() && bytes.size() <= 4) {
             std::memcpy(dst, bytes.constData(), size_t(bytes.size()));

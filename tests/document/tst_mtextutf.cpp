@@ -130,6 +130,7 @@ private Q_SLOTS:
         QTest::newRow("supplementary plane") << u"\U00020000\U0001F4A9"_s;
         QTest::newRow("four-byte bmp area") << u"\u00E9\u20AC\u0E01"_s;
         QTest::newRow("euro sign") << u"€"_s;
+        QTest::newRow("replacement character itself") << u"a\uFFFDb"_s;
         QTest::newRow("private use kept") << u"\uE78D\uE7C7\uE81E"_s;
         QTest::newRow("only four-byte characters") << QString(50, QChar(0x0E01));
     }
@@ -137,6 +138,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QCOMPARE(decodeGb18030(encodeGb18030(text)), text);
+    }
+
+    // A rejected four-byte sequence must not spoil the valid ones after it, in this call or the next.
+    void rejectedSequenceDoesNotStick()
+    {
+        const QByteArray bytes = "\x8F\x33\xE4\x37" "a" "\x84\x31\xA4\x37" "\x81\x30\x81\x30"_ba;
+        const QString once = decodeGb18030(bytes);
+        QCOMPARE(decodeGb18030(bytes), once);
+        QVERIFY(once.endsWith(u"a\uFFFD\u0080"_s));
+        QCOMPARE(decodeGb18030(encodeGb18030(once)), once);
     }
 
     void decodeDetectShortMark()
