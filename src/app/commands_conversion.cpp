@@ -10,6 +10,7 @@
 #include "textops/convert.h"
 #include "textops/decorate.h"
 #include "textops/layout.h"
+#include "textops/lines.h"
 
 #include <QColor>
 
@@ -67,16 +68,8 @@ int caretColumn(const platform::EditorControl &editor)
 QStringList paragraphs(const QString &text)
 {
     QStringList lines;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.append(text.mid(from, i - from));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        from = i + 1;
-    }
-    lines.append(text.mid(from));
+    for (QStringView line : textops::linesOf(text))
+        lines.append(line.toString());
     return lines;
 }
 
