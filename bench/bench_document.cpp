@@ -2,9 +2,9 @@
 // The document spine on large texts: the edit history's memory after 10,000 single-character edits
 // in a 10 MB document and the time of one undo there; and opening a 20 MB GBK novel as the document
 // up to the first painted page.
-#include "app/edithistory.h"
-#include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "app/session/edithistory.h"
+#include "app/shell/mainwindow.h"
+#include "app/settings/settingsstore.h"
 #include "document/mtextutf.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"

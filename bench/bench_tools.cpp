@@ -6,7 +6,7 @@
 // grows with lines × table entries × line length. Sorting: 1,000,000 lines in the Chinese collation,
 // beside GNU sort on the same file in the same run; sort runs in the C.UTF-8 locale, which orders by
 // code point and so does less work than a pinyin order. File search: a tree of 100,000 files.
-#include "app/frmlist.h"
+#include "app/tools/filesearchwindow.h"
 #include "document/mtextutf.h"
 #include "textops/pinyin.h"
 #include "textops/sorting.h"

@@ -6,7 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 tool="${1:-$root/build-rel}/src/app/quillet-text"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-one="$root/../shared/fixtures/perf/hongloumeng.utf8.txt"
+"$root/bench/make_corpus.sh" "$work/corpus"
+one="$work/corpus/hongloumeng.utf8.txt"
 while [ "$(stat -c %s "$work/novel.txt" 2>/dev/null || echo 0)" -lt 52428800 ]; do cat "$one" >> "$work/novel.txt"; done
 size=$(stat -c %s "$work/novel.txt")
 t() { # label command...

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the RTF reader makes of its input must survive the writer: the written RTF reads back
 // to the same text, and writing that again gives the same bytes.
-#include "platform/rtf.h"
+#include "richtext/rtf.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -46,15 +46,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     QTextDocument doc;
-    if (!platform::rtf::read(QByteArrayView(data, qsizetype(size)), doc))
+    if (!richtext::rtf::read(QByteArrayView(data, qsizetype(size)), doc))
         return 0;
-    const QByteArray written = platform::rtf::write(doc);
+    const QByteArray written = richtext::rtf::write(doc);
     QTextDocument again;
-    if (!platform::rtf::read(written, again))
+    if (!richtext::rtf::read(written, again))
         fail("written RTF not readable", written, {});
     if (blocksText(again) != blocksText(doc))
         fail("text changed", blocksText(doc).toUtf8(), blocksText(again).toUtf8());
-    const QByteArray rewritten = platform::rtf::write(again);
+    const QByteArray rewritten = richtext::rtf::write(again);
     if (rewritten != written)
         fail("second write differs", written, rewritten);
     return 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/frmmain.h"
-#include "app/settingsstore.h"
+#include "app/features.h"
+#include "app/shell/mainwindow.h"
+#include "app/settings/settingsstore.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
 
     app::SettingsStore settings;
     platform::QtPrompter prompter;
-    app::Frmmain window(settings, prompter);
+    app::Frmmain window(settings, prompter, app::allFeatures());
     prompter.setParent(&window);
 
     QStringList args = QApplication::arguments();

@@ -2,10 +2,10 @@
 #include "platform/editorcontrol.h"
 
 #include "document/atomicwrite.h"
-#include "platform/documenttext.h"
+#include "richtext/documenttext.h"
 
-#include "platform/richtext.h"
-#include "platform/rtf.h"
+#include "richtext/richtext.h"
+#include "richtext/rtf.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -431,7 +431,7 @@ void EditorControl::attachDocument(QTextDocument *d)
     connect(d, &QTextDocument::contentsChange, this, &EditorControl::onContentsChange);
     connect(d, &QTextDocument::contentsChanged, this, &EditorControl::onContentsChanged);
     invalidateLayoutCaches();
-    QString fresh = documentText(*d);
+    QString fresh = richtext::documentText(*d);
     if (fresh != m_shadow)
         m_pendingEdits.append(document::TextEdit{0, m_shadow, fresh});
     m_shadow = std::move(fresh);
@@ -478,7 +478,7 @@ void EditorControl::onContentsChange(int pos, int removed, int added)
     QTextCursor c(const_cast<QTextDocument *>(d));
     c.setPosition(pos);
     c.setPosition(pos + added, QTextCursor::KeepAnchor);
-    QString inserted = modelFromRaw(c.selectedText());
+    QString inserted = richtext::modelFromRaw(c.selectedText());
     const QStringView removedText = QStringView(m_shadow).sliced(modelPos, end - modelPos);
     if (removedText == inserted)
         return; // a change of formatting only
@@ -622,7 +622,7 @@ void EditorControl::select(int start, int length)
 
 QString EditorControl::selText() const
 {
-    return modelFromRaw(m_edit->textCursor().selectedText());
+    return richtext::modelFromRaw(m_edit->textCursor().selectedText());
 }
 
 bool EditorControl::setSelText(const QString &text)
@@ -1162,13 +1162,13 @@ bool EditorControl::loadFile(const QString &path, int type)
         replacePlainText(text);
         return true;
     }
-    if (!rtf::looksLikeRtf(bytes))
+    if (!richtext::rtf::looksLikeRtf(bytes))
         return false;
     // Read into a document of its own, so that a file that turns out unreadable leaves ours alone.
     auto fresh = std::make_unique<QTextDocument>();
     fresh->setUndoRedoEnabled(false);
     fresh->setDefaultFont(m_edit->font());
-    if (!rtf::read(bytes, *fresh))
+    if (!richtext::rtf::read(bytes, *fresh))
         return false;
     WriteScope scope(*this, true);
     adoptDocument(fresh.release());
@@ -1183,7 +1183,7 @@ QByteArray EditorControl::fileBytes(int type) const
         plain.remove(QChar::ObjectReplacementCharacter);
         return document::encode(plain, m_codePage);
     }
-    return rtf::write(*doc());
+    return richtext::rtf::write(*doc());
 }
 
 int EditorControl::saveFileError(const QString &path, int type) const
@@ -1433,7 +1433,7 @@ QString EditorControl::line(int line) const
         m_blockText.text = place.block.text();
     }
     const int from = place.line.isValid() ? place.line.textStart() : 0;
-    return modelFromRaw(QStringView(m_blockText.text).mid(from, len));
+    return richtext::modelFromRaw(QStringView(m_blockText.text).mid(from, len));
 }
 
 int EditorControl::lineFromChar(int pos) const

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/mtextutf.h"
 #include "platform/displayline.h"
-#include "platform/documenttext.h"
+#include "richtext/documenttext.h"
 #include "platform/editorcontrol.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -101,7 +101,7 @@ private Q_SLOTS:
         case 6: ed.select(0, ed.textLength()); QTest::keyClick(ed.widget(), Qt::Key_Delete); break;
         case 7: ed.select(0, 3); ed.setSelBold(true); break;
         }
-        QCOMPARE(ed.text(), platform::documentText(*ed.widget()->document()));
+        QCOMPARE(ed.text(), richtext::documentText(*ed.widget()->document()));
         QString back = ed.text();
         for (qsizetype i = edits.size() - 1; i >= 0; --i)
             back = document::applied(back, document::inverted(edits[i][0].value<document::UndoStep>()));

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/cli/textcli.h"
+
+#include "richtext/documentfile.h"
+#include "app/cleanup/cleanupcommands.h"
+#include "app/commands/textcommand.h"
+#include "app/conversion/conversioncommands.h"
+#include "app/files/filecommands.h"
+#include "app/generators/generatorcommands.h"
+#include "app/search/searchcommands.h"
+#include "app/tools/toolcommands.h"
+#include "document/atomicwrite.h"
+#include "richtext/rtf.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <cstring>
+
+namespace app {
+
+namespace {
+
+void say(QIODevice *err, const QString &line)
+{
+    err->write((line + u'\n').toLocal8Bit());
+}
+
+int usageError(QIODevice *err, const QString &problem)
+{
+    say(err, QStringLiteral("quillet-text: ") + problem + QStringLiteral(" (quillet-text --help lists the commands)"));
+    return 2;
+}
+
+// The built-in command: the text itself, converted to the output code page.
+TextCommand textCommand()
+{
+    return {QStringLiteral("text"), QString(), QStringLiteral("文本"), 0, 0, false,
+            [](const QString &text, const QStringList &, QString *) { return std::optional<QString>(text); }};
+}
+
+// Every command family, in the order the help lists them.
+QList<TextCommand> allTextCommands()
+{
+    QList<TextCommand> all;
+    all += cleanupTextCommands();
+    all += conversionTextCommands();
+    all += generatorTextCommands();
+    all += searchTextCommands();
+    all += fileTextCommands();
+    all += toolTextCommands();
+    return all;
+}
+
+QString helpText(const QList<TextCommand> &commands)
+{
+    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--codepage UTF-8|GB18030] [FILE...]\n"
+                                 "Reads each FILE (standard input when none), applies COMMAND and writes the result\n"
+                                 "to standard output, back to each file (-i) or to PATH (-o).\n\ncommands:\n");
+    for (const TextCommand &c : commands) {
+        const QString head = c.args.isEmpty() ? c.name : c.name + u' ' + c.args;
+        out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption);
+    }
+    return out;
+}
+
+} // namespace
+
+int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
+{
+    QList<TextCommand> commands{textCommand()};
+    commands += allTextCommands();
+    if (args.isEmpty())
+        return usageError(io.err, QStringLiteral("no command given"));
+    if (args.first() == u"--help" || args.first() == u"-h") {
+        io.out->write(helpText(commands).toUtf8());
+        return 0;
+    }
+    const QString name = args.first();
+    const auto found = std::find_if(commands.cbegin(), commands.cend(), [&](const TextCommand &c) { return c.name == name; });
+    if (found == commands.cend())
+        return usageError(io.err, QStringLiteral("unknown command '%1'").arg(name));
+    const TextCommand &command = *found;
+
+    QStringList positional;
+    bool inPlace = false;
+    QString outPath;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--codepage") {
+            if (i + 1 >= args.size())
+                return usageError(io.err, QStringLiteral("--codepage needs UTF-8 or GB18030"));
+            const QString cpName = args[++i].toUpper();
+            if (cpName != u"UTF-8" && cpName != u"GB18030" && cpName != u"GBK")
+                return usageError(io.err, QStringLiteral("unknown code page '%1'").arg(args[i]));
+            cp = document::fileCodePage(cpName);
+        } else if (a == u"-i") {
+            inPlace = true;
+        } else if (a == u"-o") {
+            if (i + 1 >= args.size())
+                return usageError(io.err, QStringLiteral("-o needs a path"));
+            outPath = args[++i];
+        } else if (a == u"--") {
+            positional += args.mid(i + 1);
+            break;
+        } else if (a.startsWith(u'-') && a != u"-" && !(command.minArgs > positional.size() || command.maxArgs > positional.size())) {
+            return usageError(io.err, QStringLiteral("unknown option '%1'").arg(a));
+        } else {
+            positional.append(a);
+        }
+    }
+    if (inPlace && !outPath.isEmpty())
+        return usageError(io.err, QStringLiteral("-i and -o cannot be used together"));
+    if (positional.size() < command.minArgs)
+        return usageError(io.err, QStringLiteral("%1 needs %2").arg(command.name, command.args));
+
+    // Optional arguments are taken as far as they go; what is left are files. A generator takes
+    // every word as an argument.
+    const qsizetype argCount = command.generator ? std::min<qsizetype>(positional.size(), command.maxArgs)
+                                                 : std::min<qsizetype>(positional.size(), command.minArgs);
+    QStringList cmdArgs = positional.mid(0, argCount);
+    QStringList files = positional.mid(argCount);
+    if (!command.generator && command.maxArgs > command.minArgs) {
+        // An optional argument is one that does not name an existing file.
+        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && !QFile::exists(files.first()))
+            cmdArgs.append(files.takeFirst());
+    }
+    if (command.generator) {
+        if (!files.isEmpty())
+            return usageError(io.err, QStringLiteral("%1 takes no files").arg(command.name));
+        QString error;
+        const std::optional<QString> result = command.run(QString(), cmdArgs, &error);
+        if (!result)
+            return usageError(io.err, error);
+        io.out->write(document::encode(*result, cp));
+        return 0;
+    }
+    if (inPlace && files.isEmpty())
+        return usageError(io.err, QStringLiteral("-i needs files"));
+
+    if (files.isEmpty())
+        files.append(QStringLiteral("-"));
+    int status = 0;
+    QByteArray collected; // for -o: every file's result, in order
+    for (const QString &file : std::as_const(files)) {
+        std::optional<QString> text;
+        if (file == u"-") {
+            const QByteArray bytes = io.in->readAll();
+            text = richtext::rtf::looksLikeRtf(bytes) ? richtext::rtfDocumentText(bytes) : document::decodeDetect(bytes);
+        } else {
+            text = richtext::readDocumentText(file);
+        }
+        if (!text) {
+            say(io.err, QStringLiteral("quillet-text: cannot read %1").arg(file));
+            status = 1;
+            continue;
+        }
+        QString error;
+        const std::optional<QString> result = command.run(*text, cmdArgs, &error);
+        if (!result)
+            return usageError(io.err, error);
+        const QByteArray bytes = document::encode(*result, cp);
+        if (inPlace && file != u"-") {
+            if (const int err = document::atomicWrite(file, bytes)) {
+                say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(err))));
+                status = 1;
+            }
+        } else if (!outPath.isEmpty()) {
+            collected += bytes;
+        } else {
+            io.out->write(bytes);
+        }
+    }
+    if (!outPath.isEmpty()) {
+        if (const int err = document::atomicWrite(outPath, collected)) {
+            say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(err))));
+            return 1;
+        }
+    }
+    return status;
+}
+
+} // namespace app

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/features.h"
+
+#include "app/cleanup/cleanupcommands.h"
+#include "app/conversion/conversioncommands.h"
+#include "app/files/filecommands.h"
+#include "app/generators/generatorcommands.h"
+#include "app/search/searchcommands.h"
+#include "app/tools/toolcommands.h"
+
+namespace app {
+
+std::span<const FeatureFactory> allFeatures()
+{
+    static const FeatureFactory kAll[] = {
+        makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
+        makeSearchCommands,  makeFileCommands,       makeToolCommands,
+    };
+    return kAll;
+}
+
+} // namespace app

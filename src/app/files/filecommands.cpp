@@ -1,0 +1,684 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The file-browser pane's commands: opening from the list, the document and folder menus, counts,
+// encrypted files and lyrics.
+#include "app/files/filecommands.h"
+
+#include "app/commands/writeback.h"
+#include "richtext/documentfile.h"
+#include "app/session/documentlifecycle.h"
+#include "app/shell/filepane.h"
+#include "app/files/propertieswindow.h"
+#include "app/commands/commandmap.h"
+#include "app/settings/settingsstore.h"
+#include "document/atomicwrite.h"
+#include "document/lifecyclerules.h"
+#include "document/mtextutf.h"
+#include "files/counts.h"
+#include "files/crypt.h"
+#include "files/fileops.h"
+#include "files/listing.h"
+#include "files/lrc.h"
+#include "platform/displayline.h"
+#include "platform/editorcontrol.h"
+#include "platform/prompter.h"
+#include "richtext/rtf.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+namespace {
+
+using platform::Prompter;
+using Answer = Prompter::Answer;
+
+const QString kTip = u"提示"_s;
+const QString kAppTitle = u"墨舟笔记"_s; // input and message boxes without a title of their own
+const QString kCryptFilter = u"*.txt|*.txt|*.*|*.*"_s;
+const QString kMergeFilter = u"文本文件(*.Txt)|*.Txt|RTF文件(*.rtf)|*.rtf|所有文件(*.*)|*.*"_s;
+// An encrypted file takes about seven bytes a character; beyond this it is no file of ours.
+constexpr qint64 kMaxEncryptedFile = qint64(512) << 20;
+
+// Lets the window paint between the steps of a long loop, at most every 50 ms, and takes no user
+// input meanwhile, so nothing else can start in the middle of a file operation.
+class PaintBreaks
+{
+public:
+    PaintBreaks() { m_clock.start(); }
+    void operator()()
+    {
+        if (m_clock.elapsed() < 50)
+            return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        m_clock.restart();
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
+bool readOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+// Paragraph breaks as the editor makes them: CR, LF and CR LF all become CR LF.
+QString withEditorBreaks(const QString &text)
+{
+    QString t = text;
+    t.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    return t;
+}
+
+class FileCommands : public QObject
+{
+public:
+    FileCommands(CommandMap &map, CommandContext &ctx, FilePane &pane, DocumentLifecycle &doc)
+        : QObject(ctx.window), m_map(map), m_ctx(ctx), m_pane(pane), m_doc(doc)
+    {
+    }
+
+    void bind();
+
+private:
+    Answer say(const QString &text, Prompter::Buttons buttons, Prompter::Icon icon, const QString &title)
+    {
+        return m_ctx.prompter.message(text, buttons, icon, title);
+    }
+    void status(const QString &text) { Q_EMIT m_doc.statusMessage(text); }
+
+    void openChosen(int index);
+    void convertLyrics(const QString &path);
+    void refreshFiles();
+    void listed(int count);
+    void countCharacters();
+
+    void filterList();
+    void mergeFiles();
+    void splitDocument();
+    void rtfToText();
+    void renameCurrent();
+    void batchRename();
+    void deleteCurrent();
+    void trashCurrent();
+    void showProperties();
+
+    void createFolder();
+    void removeFolder();
+    void goToDefaultFolder();
+
+    std::optional<qint32> askPassword(const QString &prompt);
+    int writeEncrypted(const QString &path, qint32 password);
+    void saveEncrypted();
+    void openEncrypted();
+
+    CommandMap &m_map;
+    CommandContext &m_ctx;
+    FilePane &m_pane;
+    DocumentLifecycle &m_doc;
+    // The file the document was last opened from or saved to encrypted, and its password: held in
+    // memory only, so that Save writes that file encrypted again and never in clear.
+    QString m_encryptedPath;
+    qint32 m_password = 0;
+};
+
+void FileCommands::bind()
+{
+    CommandMap &c = m_map;
+    c.bind(u"mnfforce"_s, [this] { m_pane.step(0); });
+    c.bind(u"mnfback"_s, [this] { m_pane.step(1); });
+    c.bind(u"mnfart"_s, [this] { countCharacters(); });
+    c.bind(u"mnfencr_0"_s, [this] { openEncrypted(); });
+    c.bind(u"mnfencr_1"_s, [this] { saveEncrypted(); });
+    c.bind(u"mnfrename"_s, [this] { renameCurrent(); });
+    c.bind(u"mnfdele"_s, [this] { deleteCurrent(); });
+    c.bind(u"mnrtf2txt"_s, [this] { rtfToText(); });
+    c.bind(u"mnoflist"_s, [this] { filterList(); });
+
+    c.bind(u"mnufile_0"_s, [this] { filterList(); });
+    c.bind(u"mnufile_1"_s, [this] { m_doc.newDocument(); });
+    c.bind(u"mnufile_2"_s, [this] { mergeFiles(); });
+    c.bind(u"mnufile_3"_s, [this] { splitDocument(); });
+    c.bind(u"mnufile_4"_s, [this] { rtfToText(); });
+    c.bind(u"mnufile_5"_s, [this] { renameCurrent(); });
+    c.bind(u"mnufile_6"_s, [this] { batchRename(); });
+    c.bind(u"mnufile_7"_s, [this] { deleteCurrent(); });
+    c.bind(u"mnufile_8"_s, [this] { trashCurrent(); });
+    c.bind(u"mnufile_9"_s, [this] { showProperties(); });
+
+    c.bind(u"mnudir_0"_s, [this] { createFolder(); });
+    c.bind(u"mnudir_1"_s, [this] { removeFolder(); });
+    c.bind(u"mnudir_2"_s, [this] { m_ctx.settings.write(u"setting"_s, u"defaultdir"_s, m_pane.folder()); });
+    c.bind(u"mnudir_3"_s, [this] { goToDefaultFolder(); });
+    c.bind(u"mnudir_4"_s, [this] { m_ctx.settings.write(u"setting"_s, u"defaultdir"_s, QString()); });
+
+    connect(&m_pane, &FilePane::folderChanged, this, [this](const QString &folder) { m_doc.setBrowsedFolder(folder); });
+    connect(&m_pane, &FilePane::listed, this, [this](int count) { listed(count); });
+    connect(&m_pane, &FilePane::fileChosen, this, [this](int index) { openChosen(index); });
+    connect(&m_pane, &FilePane::fileMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = m_map.menu(u"mndoc"_s))
+            menu->popup(at);
+    });
+    connect(&m_pane, &FilePane::folderMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = m_map.menu(u"mndir"_s))
+            menu->popup(at);
+    });
+    connect(&m_doc, &DocumentLifecycle::filesChanged, this, [this] { refreshFiles(); });
+    // Any other document forgets the password.
+    connect(&m_doc, &DocumentLifecycle::documentReplaced, this, [this] { m_encryptedPath.clear(); });
+    m_doc.setFileWriter([this](const QString &path) -> std::optional<int> {
+        if (m_encryptedPath.isEmpty() || path != m_encryptedPath)
+            return std::nullopt;
+        return writeEncrypted(path, m_password);
+    });
+}
+
+void FileCommands::listed(int count)
+{
+    m_doc.setListedFileCount(count);
+    for (const QString &name : {u"mnfforce"_s, u"mnfback"_s}) {
+        if (QAction *a = m_map.action(name))
+            a->setEnabled(count > 1);
+    }
+}
+
+// Open dialogs and Save As leave the pane at the document's folder, so the pane follows the document.
+void FileCommands::refreshFiles()
+{
+    const QString path = m_doc.currentPath();
+    if (path.isEmpty() || !m_pane.setFolder(QFileInfo(path).absolutePath()))
+        m_pane.refresh();
+}
+
+void FileCommands::openChosen(int index)
+{
+    // The name the user saw: a read finishing meanwhile may shift the rows.
+    const QString name = m_pane.nameAt(index);
+    if (name.isEmpty())
+        return;
+    const QString path = m_pane.folderWithSeparator() + name;
+    if (m_doc.askSave() == Answer::Cancel)
+        return;
+    if (path.right(3).compare(u"lrc"_s, Qt::CaseInsensitive) == 0
+        && say(u"   你选择打开的是一个LRC歌词文件，是否要转换为文本歌词文件？   "_s, Prompter::Buttons::OkCancel,
+               Prompter::Icon::Information, kTip)
+               == Answer::Ok) {
+        convertLyrics(path);
+        return;
+    }
+    // A file that cannot be read leaves the document with its own path: its text must never be
+    // saved over the file that failed to open.
+    const QString previous = m_doc.currentPath();
+    m_doc.setCurrentPath(path);
+    if (!m_doc.openDocument(path)) {
+        m_doc.setCurrentPath(previous);
+        return;
+    }
+    m_doc.setModified(false);
+}
+
+void FileCommands::convertLyrics(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return;
+    qint32 kind = document::DetectKind;
+    const QString lyrics = files::lrcToText(document::readTextFile(path, kind, m_ctx.editor.fileCodePage()));
+    m_ctx.editor.setText(lyrics);
+    // The lyrics are a new, untitled document with unsaved changes.
+    m_doc.kfile();
+    Q_EMIT m_doc.documentReplaced();
+    m_doc.setModified(true);
+}
+
+void FileCommands::countCharacters()
+{
+    platform::EditorControl &editor = m_ctx.editor;
+    const bool selection = editor.selLength() > 0;
+    const files::TextCounts counts = files::countText(selection ? editor.selText() : editor.text());
+    if (selection) {
+        say(files::selectionCountMessage(counts), Prompter::Buttons::Ok, Prompter::Icon::Information, u" 块内字数统计"_s);
+        return;
+    }
+    const QString path = m_doc.currentPath();
+    QString attributes = u"未保存文件"_s;
+    QDateTime when = QDateTime::currentDateTime();
+    if (!path.isEmpty()) {
+        attributes = files::attributeText(files::fileAttributes(path));
+        const QFileInfo info(path);
+        if (info.exists())
+            when = info.lastModified();
+    }
+    say(files::documentCountMessage(counts, attributes, files::dateTimeText(when)), Prompter::Buttons::Ok,
+        Prompter::Icon::Information, u" 文件属性"_s);
+}
+
+void FileCommands::filterList()
+{
+    const std::optional<QString> answer = m_ctx.prompter.input(
+        u"  请输入文件类型扩展名,如只显示一种txt文件则只输入*.txt,要显示多种类型文件则按如下格式输入"_s, u"过滤文件"_s,
+        u"*.txt;*.rtf;*.ini;*.htm;*.html;*.asp;*.js"_s);
+    if (!answer || answer->isEmpty())
+        return;
+    m_pane.setPattern(*answer);
+    m_pane.refresh();
+}
+
+void FileCommands::mergeFiles()
+{
+    const QStringList names = m_pane.entries();
+    if (names.size() < 2)
+        return;
+    const QString target = m_ctx.prompter.saveFile(u"合并文件"_s, kMergeFilter, m_pane.folderWithSeparator());
+    if (target.isEmpty())
+        return;
+    // Writing the merge over one of its own sources would lose that file's text.
+    if (files::isAmongFiles(target, m_pane.folder(), names)) {
+        say(u"合并后的文件不能是参加合并的文件之一，请另选一个文件名!   "_s, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+        return;
+    }
+    if (say(u"确定要合并文件  "_s + target + u"  吗？"_s, Prompter::Buttons::YesNo, Prompter::Icon::Question, kAppTitle) != Answer::Yes)
+        return;
+
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    PaintBreaks paint;
+    const files::MergeOutcome outcome = files::mergeFiles(m_pane.folder(), names, target, [&](qsizetype i) {
+        status(u"进度 "_s + QString::number(files::mergeProgressPercent(i, names.size())) + u'%');
+        paint();
+    });
+    QGuiApplication::restoreOverrideCursor();
+
+    if (outcome.error != 0) {
+        if (!outcome.failedName.isEmpty()) {
+            // A source that vanished or may not be read is no disk fault; the note says which one.
+            status(u"合并未完成：无法读取 "_s + outcome.failedName);
+            if (outcome.error == EIO)
+                m_doc.saveerr(document::saveErrorNumber(outcome.error, false));
+        } else {
+            status(QString());
+            m_doc.saveerr(document::saveErrorNumber(outcome.error, readOnlyFile(target)));
+        }
+        return;
+    }
+    say(u" 文件合并完成! 共有 "_s + QString::number(names.size()) + u" 个文件参加了合并   \r\n 合并后文件 "_s + target
+            + u" 大小为 "_s + QString::number(outcome.size) + u" 字节   "_s,
+        Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+    status(QString());
+    m_pane.refresh();
+}
+
+void FileCommands::splitDocument()
+{
+    platform::EditorControl &editor = m_ctx.editor;
+    const int lineCount = editor.lineCount();
+    const std::optional<int> perFile = askNumber(
+        m_ctx.prompter,
+        u"当前文件共有:"_s + QString::number(lineCount) + u"行，请指定新生成文件的行数，然后确定开始按每个文件多少行进行分割"_s,
+        u"按指定行数分割文件"_s, u"10"_s);
+    if (!perFile)
+        return;
+    if (*perFile > 0 && *perFile < lineCount) {
+        QStringList lines;
+        lines.reserve(lineCount);
+        for (int i = 0; i < lineCount; ++i)
+            lines.append(platform::readDisplayLine(editor, i));
+        const QList<files::SplitPiece> pieces =
+            files::splitLines(lines, *perFile, files::splitBase(m_doc.currentPath(), m_pane.folder()));
+        // The pieces are new files; one that is already there is replaced only when the user says so.
+        QStringList existing;
+        for (const files::SplitPiece &p : pieces) {
+            if (QFileInfo::exists(p.path))
+                existing.append(QFileInfo(p.path).fileName());
+        }
+        if (!existing.isEmpty()) {
+            QString names = existing.mid(0, 10).join(u"\r\n"_s);
+            if (existing.size() > 10)
+                names += u"\r\n……"_s;
+            if (say(u"以下文件已经存在，分割后将被替换：\r\n"_s + names + u"\r\n是否继续？"_s, Prompter::Buttons::YesNo,
+                    Prompter::Icon::Question, u"请确认"_s)
+                != Answer::Yes) {
+                m_pane.refresh();
+                return;
+            }
+        }
+        PaintBreaks paint;
+        for (const files::SplitPiece &p : pieces) {
+            if (const int err = document::atomicWrite(p.path, document::encode(p.text, editor.fileCodePage()))) {
+                m_doc.saveerr(document::saveErrorNumber(err, readOnlyFile(p.path)));
+                break;
+            }
+            paint();
+        }
+    }
+    m_pane.refresh();
+}
+
+void FileCommands::rtfToText()
+{
+    if (say(u"执行本操作后当前目录内的所有RTF富文本文件都将另存    \r\n为TXT纯文本文件，但原来的文件还会保存在该目录中!"_s,
+            Prompter::Buttons::OkCancel, Prompter::Icon::Information, kTip)
+        != Answer::Ok) {
+        m_pane.refresh();
+        return;
+    }
+    const QString folder = m_pane.folderWithSeparator();
+    PaintBreaks paint;
+    // Each file is read into a document of its own: the editor keeps the user's text.
+    for (const files::Rename &r : files::planRtfToText(m_pane.entries())) {
+        QFile source(folder + r.from);
+        if (!source.open(QIODevice::ReadOnly)) {
+            status(u"RTF->TXT 未完成：无法读取 "_s + r.from);
+            break;
+        }
+        const QByteArray rtf = source.readAll();
+        if (!richtext::rtf::looksLikeRtf(rtf)) {
+            status(u"RTF->TXT 未完成：不是RTF文件 "_s + r.from);
+            break;
+        }
+        QString text = richtext::rtfDocumentText(rtf);
+        text.remove(QChar::ObjectReplacementCharacter);
+        if (const int err = document::atomicWrite(folder + r.to, document::encode(text, m_ctx.editor.fileCodePage()))) {
+            m_doc.saveerr(document::saveErrorNumber(err, readOnlyFile(folder + r.to)));
+            break;
+        }
+        paint();
+    }
+    m_pane.refresh();
+}
+
+void FileCommands::renameCurrent()
+{
+    const QString current = m_doc.currentPath();
+    const std::optional<QString> answer = m_ctx.prompter.input(
+        u"  请输入新文件名,注意文件命名规则,可以包含文件路径如C:\\My Documents\\name.txt,如果你输入的地址不是当前路径,则移动当前文件到目标路径"_s,
+        u"文件改名"_s, current);
+    if (!answer || answer->isEmpty())
+        return;
+    // A bare name stays in the file's own folder.
+    const QString target = QFileInfo(*answer).isAbsolute() || current.isEmpty()
+                               ? *answer
+                               : QDir(QFileInfo(current).absolutePath()).filePath(*answer);
+    if (QDir::cleanPath(target) == QDir::cleanPath(current))
+        return;
+    if (current.isEmpty() || files::moveFile(current, target) != 0) {
+        say(u"文件改名出错,可能是目录不存在或文件名中存在非法字符"_s, Prompter::Buttons::Ok, Prompter::Icon::Warning, u"系统提示"_s);
+        return;
+    }
+    m_pane.refresh();
+}
+
+void FileCommands::batchRename()
+{
+    const Answer how = say(u"要将文件扩展名改为统一格式请选择“是”，要将文件名    \r\n前缀改为统一格式请选择“不”，都不是请选择“取消”"_s,
+                           Prompter::Buttons::YesNoCancel, Prompter::Icon::Information, u"请选择..."_s);
+    if (how != Answer::Yes && how != Answer::No)
+        return;
+    QStringList names = m_pane.entries();
+    const QString folder = m_pane.folder();
+    QList<files::Rename> plan;
+    if (how == Answer::Yes) {
+        const std::optional<QString> extension = m_ctx.prompter.input(
+            u"    当前文件列表中包含 "_s + QString::number(names.size())
+                + u" 个文件,要全部转换则请输入转换后文件名的扩展名,默认为TXT"_s,
+            u"批量改名"_s, u"TXT"_s);
+        if (!extension || extension->isEmpty())
+            return;
+        plan = files::planExtensionRename(names, *extension);
+        const files::RenameOutcome outcome = files::applyRenames(folder, plan);
+        if (outcome.failedAt >= 0)
+            status(u"批量改名在 "_s + plan.at(outcome.failedAt).from + u" 处停止"_s);
+        m_pane.setPattern(u"*."_s + *extension);
+        m_pane.refresh();
+        return;
+    }
+    const QString pattern = m_pane.pattern();
+    if (pattern.contains(u';')) {
+        say(u"文件列表中包含多种文件格式,不能进行批量  \r\n改名,请先过滤文件列表为一种文件格式!   "_s, Prompter::Buttons::Ok,
+            Prompter::Icon::Information, kTip);
+        return;
+    }
+    m_pane.refresh();
+    names = m_pane.entries();
+    const std::optional<QString> answer = m_ctx.prompter.input(
+        u"    当前文件列表中包含 "_s + QString::number(names.size())
+            + u" 个文件，要全部转换则请输入转换后文件名的前缀，比如您希望转换后文件名为file001.txt，那你就输入file；"
+              "或者你也可以输入A=B,将所有文件名中的A字符替换成B字符，如果B字符为空，则删除文件名中的A字符"_s,
+        u"批量改名"_s, u"file"_s);
+    if (!answer || answer->isEmpty())
+        return;
+    const qsizetype eq = answer->indexOf(u'=');
+    plan = eq < 0 ? files::planNumberedRename(names, *answer, files::patternExtension(pattern))
+                  : files::planSubstitution(names, answer->left(eq), answer->mid(eq + 1));
+    const files::RenameOutcome outcome = files::applyRenames(folder, plan);
+    if (outcome.failedAt >= 0) {
+        const files::Rename &r = plan.at(outcome.failedAt);
+        QString note = u"批量改名在 "_s + r.from + u" 处停止"_s;
+        if (outcome.targetExisted)
+            note += u"："_s + r.to + u" 已存在"_s;
+        status(note);
+    }
+    m_pane.refresh();
+}
+
+void FileCommands::deleteCurrent()
+{
+    const QString path = m_doc.currentPath();
+    if (path.isEmpty())
+        return; // an untitled document has no file to delete
+    if (say(u"   你真的要“直接删除”当前文件吗？请确认..."_s, Prompter::Buttons::YesNo, Prompter::Icon::Question, u"请确认"_s)
+        != Answer::Yes)
+        return;
+    if (!QFile::remove(path))
+        return;
+    m_pane.refresh();
+    m_doc.kfile();
+    // The editor now holds the only copy of the text: closing must offer to save it.
+    if (m_ctx.editor.textLength() > 0)
+        m_doc.setModified(true);
+}
+
+void FileCommands::trashCurrent()
+{
+    const QString path = m_doc.currentPath();
+    if (path.isEmpty())
+        return;
+    if (say(u"确实要把“"_s + QFileInfo(path).fileName() + u"”放入回收站吗？"_s, Prompter::Buttons::YesNo,
+            Prompter::Icon::Question, u"确认文件删除"_s)
+        != Answer::Yes)
+        return;
+    if (!QFile::moveToTrash(path))
+        status(u"无法放入回收站："_s + path);
+    m_pane.refresh();
+}
+
+void FileCommands::showProperties()
+{
+    const QString name = m_pane.selectedName();
+    if (name.isEmpty())
+        return;
+    if (m_ctx.showWindowRule)
+        m_ctx.showWindowRule();
+    showFileProperties(m_pane.folderWithSeparator() + name, m_ctx.window);
+}
+
+void FileCommands::createFolder()
+{
+    m_pane.refresh();
+    const std::optional<QString> name = m_ctx.prompter.input(
+        u"   请输入新文件夹的名称，注意不可以包含 \\ / : * ? \" < > | 等字元,输入时不必输入当前的路径!"_s, u"建立新文件夹"_s, QString());
+    if (!name || name->isEmpty() || name->contains(u'/'))
+        return;
+    const QString created = m_pane.folderWithSeparator() + *name;
+    if (!QDir().mkdir(created))
+        return;
+    m_pane.setFolder(created);
+}
+
+void FileCommands::removeFolder()
+{
+    if (!m_pane.entries().isEmpty()) {
+        say(u"  当前目录下有文件,不能删除!  "_s, Prompter::Buttons::Ok, Prompter::Icon::Warning, u"警告"_s);
+        return;
+    }
+    if (say(u"  你真的要删除当前目录吗？请确认  "_s, Prompter::Buttons::YesNo, Prompter::Icon::Question, u"请确认"_s) != Answer::Yes)
+        return;
+    // rmdir removes only an empty folder; anything else stays where it is.
+    const QString target = m_pane.highlightedFolder();
+    if (!QDir().rmdir(target))
+        return;
+    if (target == m_pane.folder())
+        m_pane.setFolder(QFileInfo(target).absolutePath());
+    else
+        m_pane.refresh();
+}
+
+void FileCommands::goToDefaultFolder()
+{
+    const QString folder = m_ctx.settings.read(u"setting"_s, u"defaultdir"_s);
+    if (!folder.isEmpty())
+        m_pane.setFolder(folder); // no default, or one that is gone: the pane stays
+}
+
+std::optional<qint32> FileCommands::askPassword(const QString &prompt)
+{
+    // No proposed password: a default anyone can guess protects nothing.
+    const std::optional<QString> answer = m_ctx.prompter.input(prompt, kAppTitle, QString());
+    if (!answer || answer->isEmpty())
+        return std::nullopt;
+    return files::parsePassword(*answer);
+}
+
+int FileCommands::writeEncrypted(const QString &path, qint32 password)
+{
+    QString text = m_ctx.editor.text();
+    text.remove(QChar::ObjectReplacementCharacter);
+    const files::EncryptOutcome e = files::encryptText(text, password);
+    if (!e.unsupported.isEmpty()) {
+        say(u"以下字符不能保存在加密文件中，请删除或替换后再保存：\r\n"_s + e.unsupported.left(40), Prompter::Buttons::Ok,
+            Prompter::Icon::Information, kTip);
+        return -1;
+    }
+    return document::atomicWrite(path, e.bytes);
+}
+
+void FileCommands::saveEncrypted()
+{
+    const QString path = m_ctx.prompter.saveFile(u"加密保存文件"_s, kCryptFilter, m_pane.folderWithSeparator());
+    if (path.isEmpty())
+        return;
+    const std::optional<qint32> password = askPassword(u"  请输入加密文件的密码,注意只能数字密码!"_s);
+    if (!password)
+        return;
+    const int err = writeEncrypted(path, *password);
+    if (err > 0)
+        m_doc.saveerr(document::saveErrorNumber(err, readOnlyFile(path)));
+    if (err != 0)
+        return;
+    m_doc.setCurrentPath(path);
+    m_doc.hist(path);
+    m_encryptedPath = path;
+    m_password = *password;
+    m_pane.refresh();
+}
+
+void FileCommands::openEncrypted()
+{
+    // The decoded text replaces the document, so unsaved changes are offered for saving first.
+    if (m_doc.askSave() == Answer::Cancel)
+        return;
+    const QString path = m_ctx.prompter.openFile(u"打开加密文件"_s, kCryptFilter, m_pane.folderWithSeparator());
+    if (path.isEmpty())
+        return;
+    const std::optional<qint32> password = askPassword(u"  请输入解密文件的密码"_s);
+    if (!password)
+        return;
+    std::optional<QString> text;
+    QFile file(path);
+    if (QFileInfo(path).isFile() && file.size() <= kMaxEncryptedFile && file.open(QIODevice::ReadOnly))
+        text = files::decryptBytes(file.readAll(), *password);
+    if (!text) {
+        say(u"你输入密码非法，不能访问本文件 "_s, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+        return;
+    }
+    m_ctx.editor.setText(*text);
+    m_doc.setCurrentPath(path);
+    m_doc.hist(path);
+    Q_EMIT m_doc.documentReplaced();
+    m_encryptedPath = path;
+    m_password = *password;
+    m_doc.setModified(true);
+}
+
+} // namespace
+
+void bindFileCommands(CommandMap &map, CommandContext &ctx, FilePane &pane, DocumentLifecycle &doc)
+{
+    auto *commands = new FileCommands(map, ctx, pane, doc);
+    commands->bind();
+}
+
+QList<TextCommand> fileTextCommands()
+{
+    return {
+        {u"stats"_s, QString(), u"文件属性"_s, 0, 0, false,
+         [](const QString &text, const QStringList &, QString *) -> std::optional<QString> {
+             return files::statisticsText(files::countText(withEditorBreaks(text)));
+         }},
+        {u"encrypt"_s, u"KEY"_s, u"加密保存文件"_s, 1, 1, false,
+         [](const QString &text, const QStringList &args, QString *error) -> std::optional<QString> {
+             const std::optional<qint32> key = files::parsePassword(args.value(0));
+             if (!key) {
+                 *error = u"encrypt: KEY must be a number within the signed 32-bit range, not '%1'"_s.arg(args.value(0));
+                 return std::nullopt;
+             }
+             const files::EncryptOutcome e = files::encryptText(withEditorBreaks(text), *key);
+             if (!e.unsupported.isEmpty()) {
+                 *error = u"encrypt: these characters have no GBK code: "_s + e.unsupported;
+                 return std::nullopt;
+             }
+             return QString::fromLatin1(e.bytes);
+         }},
+        {u"decrypt"_s, u"KEY"_s, u"打开加密文件"_s, 1, 1, false,
+         [](const QString &text, const QStringList &args, QString *error) -> std::optional<QString> {
+             const std::optional<qint32> key = files::parsePassword(args.value(0));
+             if (!key) {
+                 *error = u"decrypt: KEY must be a number within the signed 32-bit range, not '%1'"_s.arg(args.value(0));
+                 return std::nullopt;
+             }
+             const std::optional<QString> plain = files::decryptBytes(text.toLatin1(), *key);
+             if (!plain)
+                 *error = u"decrypt: the password does not fit this file, or it is no encrypted file"_s;
+             return plain;
+         }},
+        {u"lrc-to-text"_s, QString(), u"LRC歌词转换"_s, 0, 0, false,
+         [](const QString &text, const QStringList &, QString *) -> std::optional<QString> { return files::lrcToText(text); }},
+    };
+}
+
+} // namespace app
+
+namespace app {
+
+std::unique_ptr<Feature> makeFileCommands(CommandContext &ctx)
+{
+    struct Commands : Feature {
+        CommandContext &ctx;
+        explicit Commands(CommandContext &c) : ctx(c) {}
+        void bind(CommandMap &map) override { bindFileCommands(map, ctx, *ctx.filePane, *ctx.document); }
+    };
+    return std::make_unique<Commands>(ctx);
+}
+
+} // namespace app

@@ -1,0 +1,101 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/session/recentfiles.h"
+#include "platform/prompter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+class EditorControl;
+}
+
+namespace app {
+
+class SettingsStore;
+
+// The document's life: which file it belongs to, whether it has unsaved changes, and the commands
+// that create, open, close and save it. A file becomes the document only through openDocument.
+class DocumentLifecycle : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Answer = platform::Prompter::Answer;
+
+    DocumentLifecycle(platform::EditorControl &editor, platform::Prompter &prompter, SettingsStore &settings,
+                      QObject *parent = nullptr);
+
+    QString currentPath() const { return m_currentPath; }
+    void setCurrentPath(const QString &path) { m_currentPath = path; }
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+    RecentFiles &recent() { return m_recent; }
+
+    // The folder the file commands work in (the browsed folder) and how many files it lists.
+    QString browsedFolder() const;
+    void setBrowsedFolder(const QString &folder) { m_browsedFolder = folder; }
+    void setListedFileCount(int n) { m_listedFiles = n; }
+
+    // Runs Save; false only when writing failed (a cancelled Save As is not a failure).
+    bool saveUnlessWriteFails();
+    // The save-if-modified question; Cancel means the caller stops.
+    Answer askSave();
+    // Makes the document untitled.
+    void kfile();
+    // Loads a file as the document and registers it; false when even the plain fallback failed.
+    bool openDocument(const QString &path);
+    // Caption and recent list for the document's file; clears the modified flag.
+    void hist(const QString &path);
+    // Shows the message for a failed write's error number.
+    void saveerr(int errorNumber);
+    // A writer that takes over when it returns a value for the path being saved: 0 when written, an
+    // errno to report, or -1 when it refused and told the user itself. An encrypted document is
+    // written encrypted again this way instead of in clear.
+    using FileWriter = std::function<std::optional<int>(const QString &path)>;
+    void setFileWriter(FileWriter writer) { m_fileWriter = std::move(writer); }
+
+    // Menu commands.
+    void newDocument();
+    void closeDocument();
+    void openDialog();
+    bool save();
+    bool saveAs();
+    void saveUnderSelection();
+    void saveSelectionAs();
+    void openRecent(int index);
+    void clearRecent();
+
+Q_SIGNALS:
+    void captionChanged(const QString &caption);
+    void statusMessage(const QString &text); // status panel 2
+    void recentChanged();
+    void filesChanged();                     // the browsed folder's list wants refreshing
+    void autoSaveSwitchedOff();
+    void documentReplaced();                 // a new document: the edit history starts afresh
+
+private:
+    int writeDocument(const QString &path, int type);
+    void reportWriteFailure(const QString &path, int err);
+    bool loadPlain(const QString &path);
+
+    platform::EditorControl &m_editor;
+    platform::Prompter &m_prompter;
+    SettingsStore &m_settings;
+    RecentFiles m_recent;
+    QString m_currentPath;
+    bool m_modified = false;
+    bool m_writeFailed = false;
+    QString m_browsedFolder;
+    int m_listedFiles = 0;
+    FileWriter m_fileWriter;
+};
+
+// The status line after a file was opened: its size in bytes.
+QString fileSizeText(qint64 bytes);
+
+} // namespace app

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/session/edithistory.h"
+
+#include "platform/editorcontrol.h"
+
+#include <QTextEdit>
+
+namespace app {
+
+EditHistory::EditHistory(platform::EditorControl &editor, QObject *parent) : QObject(parent), m_editor(editor)
+{
+    connect(&m_editor, &platform::EditorControl::edited, this, [this](const document::UndoStep &step) {
+        if (!m_recording)
+            return;
+        m_history.record(step);
+        Q_EMIT refreshed();
+    });
+}
+
+bool EditHistory::apply(const document::UndoStep &step)
+{
+    for (const document::TextEdit &e : step.edits) {
+        m_editor.select(e.pos, int(e.removed.size()));
+        if (m_editor.selText() != e.removed || !m_editor.setSelText(e.inserted))
+            return false;
+    }
+    return true;
+}
+
+void EditHistory::undo()
+{
+    if (m_recording && m_history.canUndo()) {
+        m_recording = false;
+        const document::UndoStep step = *m_history.takeUndo();
+        m_editor.hideSelection(true);
+        if (apply(document::inverted(step))) {
+            const document::Placement p = document::placementAfterUndo(step);
+            m_editor.select(p.selStart, p.selLength);
+        } else {
+            // Protected text refused the change: the history keeps the step, nothing half-done.
+            m_history.restoreUndo(step);
+        }
+        m_editor.hideSelection(false);
+    }
+    Q_EMIT refreshed();
+    m_recording = true;
+    m_editor.widget()->setFocus();
+}
+
+void EditHistory::redo()
+{
+    if (m_recording && m_history.canRedo()) {
+        m_recording = false;
+        const document::UndoStep step = *m_history.takeRedo();
+        m_editor.hideSelection(true);
+        if (apply(step)) {
+            const document::Placement p = document::placementAfterRedo(step);
+            m_editor.select(p.selStart, p.selLength);
+        } else {
+            m_history.restoreRedo(step);
+        }
+        m_editor.hideSelection(false);
+    }
+    Q_EMIT refreshed();
+    m_recording = true;
+    m_editor.widget()->setFocus();
+}
+
+} // namespace app

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+class QTextDocument;
+
+namespace richtext {
+
+// Frames (tables) begin and end blocks with characters of their own, just as paragraph breaks do.
+bool isBlockSeparator(QChar c);
+
+// The document's text in the editing control's model: paragraph breaks (and frame boundaries) read
+// as CR LF, a line separator inside a paragraph as "\v", picture characters as U+FFFC, everything
+// else as it is.
+QString documentText(const QTextDocument &doc);
+// The same for raw text of the document (a selection's text, a block's text).
+QString modelFromRaw(QStringView raw);
+
+} // namespace richtext

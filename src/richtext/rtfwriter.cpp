@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "richtext/rtf.h"
+#include "richtext/richtext.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImageReader>
+#include <QStringEncoder>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string_view>
+
+namespace richtext::rtf {
+namespace {
+
+// Hex lines of pictures are wrapped so the file stays readable in a text editor.
+constexpr int kHexLine = 128;
+
+bool isCjk(char32_t c)
+{
+    return (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7af) || (c >= 0xf900 && c <= 0xfaff)
+        || (c >= 0xfe30 && c <= 0xfe4f) || (c >= 0xff00 && c <= 0xffef) || (c >= 0x20000 && c <= 0x3ffff);
+}
+
+bool hasCjk(QStringView text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (isCjk(c))
+            return true;
+    return false;
+}
+
+// Families whose Latin names do not show they are Chinese, Japanese or Korean fonts.
+bool isCjkFamily(const QString &family)
+{
+    if (hasCjk(family))
+        return true;
+    static const char *const hints[] = {"CJK", "SimSun", "SimHei", "YaHei", "KaiTi", "FangSong", "Song",
+                                        "Hei", "Kai", "Ming", "WenQuanYi", "PingFang", "Source Han",
+                                        "Mincho", "Gothic", "Gulim", "Batang"};
+    for (const char *hint : hints)
+        if (family.contains(QLatin1StringView(hint), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int twips(double px)
+{
+    return int(std::lround(std::clamp(px, -10000.0, 10000.0) * 15));
+}
+
+class Writer {
+public:
+    explicit Writer(const QTextDocument &doc) : m_doc(doc) {}
+    QByteArray run();
+
+private:
+    void collect();
+    void header();
+    void paragraph(const QTextBlock &block);
+    void listMarker(const QTextBlock &block, const QTextList *list);
+    void textRun(const QTextCharFormat &format, QStringView text);
+    void picture(const QTextImageFormat &format);
+
+    void word(std::string_view w);
+    void word(std::string_view w, qint64 n);
+    void literal(char c);
+    void hexByte(uchar b);
+    void text(QStringView s, bool fontName = false);
+    void unicode(char16_t c, const QByteArray &fallback);
+    const QByteArray &gbk(char16_t c);
+
+    QString family(const QTextCharFormat &f) const;
+    int halfPoints(const QTextCharFormat &f) const;
+    int colourIndex(const QBrush &brush) const;
+    void addColour(const QBrush &brush);
+
+    const QTextDocument &m_doc;
+    QByteArray m_out;
+    bool m_delimit = false; // a control word was written that a letter, digit or space would extend
+    int m_uc = 1;           // the \uc in effect: fallback bytes after each \u
+    QStringEncoder m_gbk{"GBK"};
+    QHash<char16_t, QByteArray> m_gbkCache;
+
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    QList<bool> m_fontCjk;
+    int m_symbolFont = -1;
+    QList<QRgb> m_colours;
+    QHash<QRgb, int> m_colourIndex;
+};
+
+void Writer::word(std::string_view w)
+{
+    m_out += '\\';
+    m_out.append(w.data(), qsizetype(w.size()));
+    m_delimit = true;
+}
+
+void Writer::word(std::string_view w, qint64 n)
+{
+    word(w);
+    m_out += QByteArray::number(n);
+}
+
+void Writer::literal(char c)
+{
+    if (m_delimit && (std::isalnum(uchar(c)) || c == ' ' || c == '-'))
+        m_out += ' ';
+    m_delimit = false;
+    m_out += c;
+}
+
+void Writer::hexByte(uchar b)
+{
+    static const char digits[] = "0123456789abcdef";
+    m_out += "\\'";
+    m_out += digits[b >> 4];
+    m_out += digits[b & 15];
+    m_delimit = false;
+}
+
+const QByteArray &Writer::gbk(char16_t c)
+{
+    auto it = m_gbkCache.find(c);
+    if (it != m_gbkCache.end())
+        return *it;
+    QByteArray bytes;
+    if (m_gbk.isValid()) {
+        const QChar ch(c);
+        bytes = m_gbk.encode(QStringView(&ch, 1));
+        if (m_gbk.hasError() || bytes.isEmpty())
+            bytes = "?";
+        m_gbk.resetState();
+    } else {
+        bytes = "?";
+    }
+    return *m_gbkCache.insert(c, bytes);
+}
+
+void Writer::unicode(char16_t c, const QByteArray &fallback)
+{
+    if (fallback.size() != m_uc) {
+        m_uc = int(fallback.size());
+        word("uc", m_uc);
+    }
+    word("u", qint16(c));
+    for (const char b : fallback) {
+        // Readers without \u support see these bytes in the GBK of \ansicpg936.
+        if (uchar(b) < 0x80 && b != '\\' && b != '{' && b != '}' && uchar(b) >= 0x20)
+            literal(b);
+        else
+            hexByte(uchar(b));
+    }
+}
+
+void Writer::text(QStringView s, bool fontName)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            if (c == '\\' || c == '{' || c == '}') {
+                m_out += '\\';
+                m_out += char(c);
+                m_delimit = false;
+            } else if (c == ';' && fontName) {
+                hexByte(';'); // a semicolon would end the font table entry
+            } else if (c == '\t') {
+                word("tab");
+            } else if (c >= 0x20) {
+                literal(char(c));
+            }
+            continue;
+        }
+        // In a font name only \uN is text; words such as \line mean nothing there.
+        switch (fontName ? 0 : c) {
+        case QChar::LineSeparator: word("line"); continue;
+        case QChar::ParagraphSeparator: word("par"); continue;
+        case QChar::ObjectReplacementCharacter: continue;
+        case 0xa0: m_out += "\\~"; m_delimit = false; continue;
+        case 0xad: m_out += "\\-"; m_delimit = false; continue;
+        case 0x2011: m_out += "\\_"; m_delimit = false; continue;
+        default: break;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            // GBK has no characters outside the BMP: both halves fall back to '?'.
+            unicode(c, "?");
+            unicode(s[++i].unicode(), "?");
+        } else if (QChar::isSurrogate(c)) {
+            unicode(0xfffd, "?");
+        } else {
+            unicode(c, gbk(c));
+        }
+    }
+}
+
+QString Writer::family(const QTextCharFormat &f) const
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    if (const QString single = f.stringProperty(QTextFormat::FontFamily); !single.isEmpty())
+        return single;
+    return m_doc.defaultFont().family();
+}
+
+int Writer::halfPoints(const QTextCharFormat &f) const
+{
+    double pt = f.fontPointSize();
+    if (pt <= 0)
+        pt = m_doc.defaultFont().pointSizeF();
+    if (pt <= 0)
+        pt = 12;
+    return std::clamp(int(std::lround(pt * 2)), 1, 3276);
+}
+
+int Writer::colourIndex(const QBrush &brush) const
+{
+    if (brush.style() == Qt::NoBrush || !brush.color().isValid())
+        return 0;
+    return m_colourIndex.value(brush.color().rgb(), 0);
+}
+
+void Writer::addColour(const QBrush &brush)
+{
+    if (brush.style() == Qt::NoBrush || !brush.color().isValid())
+        return;
+    const QRgb rgb = brush.color().rgb();
+    if (m_colourIndex.contains(rgb))
+        return;
+    m_colours.append(rgb);
+    m_colourIndex.insert(rgb, int(m_colours.size())); // index 0 is "auto"
+}
+
+// Fonts and colours are numbered in tables ahead of the text, so one pass gathers them first.
+void Writer::collect()
+{
+    const auto addFont = [this](const QString &name, bool cjk) {
+        auto it = m_fontIndex.find(name);
+        if (it == m_fontIndex.end()) {
+            it = m_fontIndex.insert(name, int(m_fonts.size()));
+            m_fonts.append(name);
+            m_fontCjk.append(isCjkFamily(name));
+        }
+        if (cjk)
+            m_fontCjk[*it] = true;
+    };
+    addFont(m_doc.defaultFont().family(), false);
+    bool lists = false;
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        lists = lists || b.textList();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat())
+                continue;
+            addFont(family(f), hasCjk(frag.text()));
+            addColour(f.foreground());
+            addColour(f.background());
+        }
+    }
+    if (lists) {
+        m_symbolFont = int(m_fonts.size());
+        m_fonts.append(QStringLiteral("Symbol"));
+        m_fontCjk.append(false);
+    }
+}
+
+void Writer::header()
+{
+    m_out += "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1\n{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        m_out += '{';
+        word("f", i);
+        word("fnil");
+        word("fcharset", i == m_symbolFont ? 2 : m_fontCjk[i] ? 134 : 0);
+        text(m_fonts[i], true);
+        m_out += ";}";
+        m_uc = 1;
+    }
+    m_out += "}\n{\\colortbl;";
+    for (const QRgb rgb : std::as_const(m_colours)) {
+        word("red", qRed(rgb));
+        word("green", qGreen(rgb));
+        word("blue", qBlue(rgb));
+        m_out += ';';
+        m_delimit = false;
+    }
+    m_out += "}\n{\\*\\generator Quillet;}\n";
+    m_delimit = false;
+}
+
+void Writer::listMarker(const QTextBlock &block, const QTextList *list)
+{
+    const QTextListFormat lf = list->format();
+    const int level = std::clamp(lf.indent() - 1, 0, 8);
+    const char *numbering = nullptr;
+    switch (lf.style()) {
+    case QTextListFormat::ListDecimal: numbering = "pndec"; break;
+    case QTextListFormat::ListLowerAlpha: numbering = "pnlcltr"; break;
+    case QTextListFormat::ListUpperAlpha: numbering = "pnucltr"; break;
+    case QTextListFormat::ListLowerRoman: numbering = "pnlcrm"; break;
+    case QTextListFormat::ListUpperRoman: numbering = "pnucrm"; break;
+    default: break;
+    }
+    // Old-style \pn numbering needs no list table and is understood by every reader; \ilvl keeps
+    // the level for readers that look for it.
+    m_out += "{";
+    word("pntext");
+    if (numbering) {
+        text(list->itemText(block));
+    } else {
+        word("f", m_symbolFont);
+        hexByte(0xb7);
+    }
+    word("tab");
+    m_out += "}{\\*";
+    if (numbering) {
+        word("pn");
+        word("pnlvlbody");
+        word(numbering);
+        word("pnstart", 1);
+        word("pnindent", 0);
+        m_out += "{";
+        word("pntxta");
+        literal('.');
+        m_out += "}}";
+    } else {
+        word("pn");
+        word("pnlvlblt");
+        word("pnf", m_symbolFont);
+        word("pnindent", 0);
+        m_out += "{";
+        word("pntxtb");
+        hexByte(0xb7);
+        m_out += "}}";
+    }
+    m_delimit = false;
+    if (level > 0)
+        word("ilvl", level);
+    word("fi", -360);
+    word("li", 360 * (level + 1));
+}
+
+void Writer::paragraph(const QTextBlock &block)
+{
+    const QTextBlockFormat bf = block.blockFormat();
+    word("pard");
+    const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (align & Qt::AlignHCenter)
+        word("qc");
+    else if (align & Qt::AlignJustify)
+        word("qj");
+    else if ((align & Qt::AlignRight) || ((align & Qt::AlignTrailing) && !(align & Qt::AlignAbsolute)))
+        word("qr");
+    if (const QTextList *list = block.textList()) {
+        listMarker(block, list);
+    } else {
+        const double left = bf.leftMargin() + bf.indent() * m_doc.indentWidth();
+        if (const int li = twips(left))
+            word("li", li);
+        if (const int fi = twips(bf.textIndent()))
+            word("fi", fi);
+    }
+    if (const int ri = twips(bf.rightMargin()))
+        word("ri", ri);
+    if (const int sb = twips(bf.topMargin()); sb > 0)
+        word("sb", sb);
+    if (const int sa = twips(bf.bottomMargin()); sa > 0)
+        word("sa", sa);
+    switch (bf.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (const int sl = int(std::lround(std::clamp(bf.lineHeight(), 1.0, 10000.0) * 240 / 100))) {
+            word("sl", sl);
+            word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (const int sl = twips(bf.lineHeight()); sl > 0) {
+            word("sl", -sl);
+            word("slmult", 0);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (const int sl = twips(bf.lineHeight()); sl > 0) {
+            word("sl", sl);
+            word("slmult", 0);
+        }
+        break;
+    default: break;
+    }
+
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const QTextCharFormat f = frag.charFormat();
+        if (f.isImageFormat()) {
+            // Identical pictures side by side share one fragment.
+            for (qsizetype i = 0; i < frag.length(); ++i)
+                picture(f.toImageFormat());
+        } else {
+            textRun(f, frag.text());
+        }
+    }
+}
+
+void Writer::textRun(const QTextCharFormat &f, QStringView s)
+{
+    m_out += '{';
+    m_delimit = false;
+    const int hp = halfPoints(f);
+    word("f", m_fontIndex.value(family(f), 0));
+    word("fs", hp);
+    if (f.fontWeight() > QFont::Medium)
+        word("b");
+    if (f.fontItalic())
+        word("i");
+    if (f.fontUnderline())
+        word("ul");
+    if (f.fontStrikeOut())
+        word("strike");
+    if (const int cf = colourIndex(f.foreground()))
+        word("cf", cf);
+    if (const int bg = colourIndex(f.background())) {
+        // Word takes any colour only as shading; \highlight is what other readers look for.
+        word("chcbpat", bg);
+        word("highlight", bg);
+    }
+    switch (f.verticalAlignment()) {
+    case QTextCharFormat::AlignSuperScript: word("super"); break;
+    case QTextCharFormat::AlignSubScript: word("sub"); break;
+    default: break;
+    }
+    if (const double offset = f.baselineOffset(); offset != 0) {
+        const int n = std::clamp(int(std::lround(std::abs(offset) * hp / 100)), 0, 2000);
+        if (n > 0)
+            word(offset > 0 ? "up" : "dn", n);
+    }
+    if (f.boolProperty(richtext::ProtectedProperty))
+        word("protect");
+    text(s);
+    m_out += '}';
+    m_delimit = false;
+    m_uc = 1; // \uc is part of the group's state
+}
+
+void Writer::picture(const QTextImageFormat &f)
+{
+    QString format;
+    const QByteArray bytes = richtext::pictureBytes(m_doc, f, &format);
+    if (bytes.isEmpty())
+        return;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize pixels = QImageReader(&buffer).size();
+    const double width = f.width() > 0 ? f.width() : pixels.width();
+    const double height = f.height() > 0 ? f.height() : pixels.height();
+
+    m_out += '{';
+    word("pict");
+    word(format == u"jpeg" ? "jpegblip" : "pngblip");
+    if (pixels.isValid()) {
+        word("picw", pixels.width());
+        word("pich", pixels.height());
+    }
+    if (width > 0 && height > 0) {
+        word("picwgoal", twips(width));
+        word("pichgoal", twips(height));
+    }
+    m_out += '\n';
+    const QByteArray hex = bytes.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += kHexLine) {
+        m_out += QByteArrayView(hex).sliced(i, std::min<qsizetype>(kHexLine, hex.size() - i));
+        m_out += '\n';
+    }
+    m_out += '}';
+    m_delimit = false;
+}
+
+QByteArray Writer::run()
+{
+    collect();
+    header();
+    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
+        if (b != m_doc.begin()) {
+            word("par");
+            m_out += '\n';
+            m_delimit = false;
+        }
+        paragraph(b);
+    }
+    // Readers drop the empty paragraph after a closing \par, so an empty last block needs one.
+    if (m_doc.lastBlock().length() <= 1)
+        word("par");
+    m_out += "}\n";
+    return m_out;
+}
+
+} // namespace
+
+QByteArray write(const QTextDocument &doc)
+{
+    return Writer(doc).run();
+}
+
+} // namespace richtext::rtf

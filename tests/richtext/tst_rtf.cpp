@@ -1,0 +1,739 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "richtext/richtext.h"
+#include "richtext/rtf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QtTest>
+
+using namespace richtext;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString blocksText(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        lines << b.text();
+    return lines.join(u'\n');
+}
+
+QByteArray encodeImage(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage testImage()
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.setPixel(0, 0, qRgb(0, 0, 255));
+    return image;
+}
+
+QList<QTextImageFormat> images(const QTextDocument &doc)
+{
+    QList<QTextImageFormat> result;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    result << it.fragment().charFormat().toImageFormat();
+    return result;
+}
+
+// Per list block: a letter naming its QTextList (in order of appearance) and its indent; "-" outside lists.
+QString listShape(const QTextDocument &doc)
+{
+    QHash<const QTextList *, QChar> names;
+    QStringList shape;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *list = b.textList();
+        if (!list) {
+            shape << QStringLiteral("-");
+            continue;
+        }
+        if (!names.contains(list))
+            names.insert(list, QChar(char16_t(u'a' + names.size())));
+        shape << names.value(list) + QString::number(list->format().indent());
+    }
+    return shape.join(u' ');
+}
+
+// What a reader of the document sees: per block its paragraph format, then its runs with their
+// effective character formats (adjacent runs that look the same are merged).
+QStringList describe(const QTextDocument &doc)
+{
+    QStringList out;
+    const QString defaultFamily = doc.defaultFont().family();
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat bf = b.blockFormat();
+        QString line = QStringLiteral("block align=%1 left=%2 indent=%3 right=%4 top=%5 bottom=%6 line=%7/%8")
+                           .arg(int(bf.alignment() & Qt::AlignHorizontal_Mask))
+                           .arg(bf.leftMargin() + bf.indent() * doc.indentWidth())
+                           .arg(bf.textIndent())
+                           .arg(bf.rightMargin())
+                           .arg(bf.topMargin())
+                           .arg(bf.bottomMargin())
+                           .arg(bf.lineHeightType())
+                           .arg(bf.lineHeightType() ? bf.lineHeight() : 0);
+        if (const QTextList *list = b.textList())
+            line += QStringLiteral(" list=%1").arg(list->format().indent());
+        out << line;
+        QString runKey, runText;
+        const auto flush = [&] {
+            if (!runText.isEmpty())
+                out << QStringLiteral("  [%1] %2").arg(runText, runKey);
+            runText.clear();
+        };
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat()) {
+                flush();
+                const QTextImageFormat img = f.toImageFormat();
+                QString format;
+                const QImage decoded = QImage::fromData(richtext::pictureBytes(doc, img, &format));
+                out << QStringLiteral("  picture %1x%2 %3 %4x%5")
+                           .arg(img.width())
+                           .arg(img.height())
+                           .arg(format)
+                           .arg(decoded.width())
+                           .arg(decoded.height());
+                continue;
+            }
+            const QStringList families = f.fontFamilies().toStringList();
+            const QString key =
+                QStringLiteral("family=%1 pt=%2 b=%3 i=%4 u=%5 s=%6 fg=%7 bg=%8 va=%9 off=%10 prot=%11")
+                    .arg(families.value(0).isEmpty() ? defaultFamily : families.value(0))
+                    .arg(f.fontPointSize() > 0 ? f.fontPointSize() : doc.defaultFont().pointSizeF())
+                    .arg(f.fontWeight() > QFont::Medium)
+                    .arg(f.fontItalic())
+                    .arg(f.fontUnderline())
+                    .arg(f.fontStrikeOut())
+                    .arg(f.foreground().style() ? f.foreground().color().name() : QString())
+                    .arg(f.background().style() ? f.background().color().name() : QString())
+                    .arg(int(f.verticalAlignment()))
+                    .arg(f.baselineOffset())
+                    .arg(f.boolProperty(richtext::ProtectedProperty));
+            if (key != runKey)
+                flush();
+            runKey = key;
+            runText += frag.text();
+        }
+        flush();
+    }
+    return out;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(QUILLET_FIXTURES "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+} // namespace
+
+class TestRtf : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fixtures_data();
+    void fixtures();
+    void fixtureRoundTrip_data() { fixtures_data(); }
+    void fixtureRoundTrip();
+    void text_data();
+    void text();
+    void formats_data();
+    void formats();
+    void lists_data();
+    void lists();
+    void pictures_data();
+    void pictures();
+    void roundTrip();
+    void writerOutput();
+    void malformed_data();
+    void malformed();
+    void looksLikeRtf_data();
+    void looksLikeRtf();
+};
+
+void TestRtf::fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<int>("listItems");
+    QTest::addColumn<QString>("firstItem");
+    QTest::addColumn<int>("pictures");
+
+    struct Expectation {
+        QStringList present;
+        QStringList absent;
+        int listItems = 0;
+        QString firstItem;
+        int pictures = 0;
+    };
+    // Keyed by a part of the file name that tells the fixtures apart.
+    const QHash<QString, Expectation> expected = {
+        {QStringLiteral("calcium_score"),
+         {{u"Coronararterie\tCalcium-Score"_s, u"LAD/RIVA\t 0"_s, u"Gesamt Calcium-Score\t 0"_s},
+          {u"Liberation"_s, u"Text Body"_s, u"LibreOffice"_s}}},
+        {QStringLiteral("testRTFListLibreOffice"),
+         {{u"A short ordered list:"_s, u"A short unordered list:"_s}, {u"\u2013"_s, u"1."_s}, 6, u"one"_s}},
+        {QStringLiteral("simplepng"), {{}, {u"[图片]"_s}, 0, {}, 1}},
+        {QStringLiteral("pile-of-poo"),
+         {{u"I\u00f1t\u00ebrn\u00e2ti\u00f4n\u00e0liz\u00e6ti\u00f8n\u2603\U0001F4A9"_s}, {u"?"_s}}},
+        {QStringLiteral("chaoswar"),
+         {{u"目录\nPublic：公共单元，常量和公共函数都放在这\n"_s, u"Sprites：精灵单元，炮台"_s}, {u"STHeiti"_s}}},
+        {QStringLiteral("textedit_zh-gbk_striprtf"),
+         {{u"印刷情况反映：\n201-003-00155 (Multiple)\n\n市政府情况反映："_s}, {u"Yi Lu"_s}}},
+        {QStringLiteral("rtfjs-sample"),
+         {{u"Cell 1\tCell 2\u2028More in cell 2\tCell 3"_s, u"Next row\tNext row \tNext row"_s,
+           u"And here we\u2019re on the next page."_s},
+          {u"hidden"_s, u"actual content of the footnote"_s, u"Times New Roman"_s, u"\u00b7"_s},
+          4,
+          u"Item 1"_s}},
+        {QStringLiteral("NestTable"),
+         {{u"mmmmmmmmm\tvvvvvvvvv"_s, u"aaaaaaaaa\tbbbbbbbbbb\tcccccccccc"_s,
+           u"RTF Sample , Author : yuans"_s},
+          {u"[图片]"_s, u"宋体"_s},
+          0,
+          {},
+          1}},
+        {QStringLiteral("word_zh-cp936_uc2"), {{u"测试"_s}, {u"宋体"_s, u"Calibri"_s}}},
+        {QStringLiteral("RtfParserTest_8"),
+         {{u"FlashFXP v3.1.5 build 1054 Beta\n\n新功能"_s, u"加入“再试失败站点对传”设置"_s},
+          {u"\u00b7"_s, u"宋体"_s},
+          76,
+          u"实验功能 - 队列窗鼠标右键菜单 > 展开文件夹 (仅支持下载)"_s}},
+    };
+
+    const QStringList files = QDir(QStringLiteral(QUILLET_FIXTURES "/rtf")).entryList({u"*.rtf"_s}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files) {
+        QStringList keys;
+        for (auto it = expected.begin(); it != expected.end(); ++it)
+            if (file.contains(it.key()))
+                keys << it.key();
+        // A new fixture needs its own expectation here.
+        QVERIFY2(keys.size() == 1, qPrintable(file));
+        const Expectation &e = expected[keys.first()];
+        QTest::newRow(qPrintable(file)) << file << e.present << e.absent << e.listItems << e.firstItem
+                                        << e.pictures;
+    }
+}
+
+void TestRtf::fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    QFETCH(int, listItems);
+    QFETCH(QString, firstItem);
+    QFETCH(int, pictures);
+
+    QTextDocument doc;
+    QVERIFY(rtf::read(fixture(file), doc));
+    const QString text = blocksText(doc);
+    for (const QString &s : present)
+        QVERIFY2(text.contains(s), qPrintable(s + u" not in:\n"_s + text));
+    for (const QString &s : absent)
+        QVERIFY2(!text.contains(s), qPrintable(s));
+    QVERIFY(!text.contains(u'\\') && !text.contains(u'{'));
+
+    int items = 0;
+    QString first;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (const QTextList *list = b.textList()) {
+            QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
+            if (items++ == 0)
+                first = b.text();
+        }
+    }
+    QCOMPARE(items, listItems);
+    QCOMPARE(first, firstItem);
+
+    const QList<QTextImageFormat> found = images(doc);
+    QCOMPARE(found.size(), pictures);
+    for (const QTextImageFormat &img : found) {
+        QString format;
+        const QByteArray bytes = richtext::pictureBytes(doc, img, &format);
+        QCOMPARE(format, u"png"_s);
+        QVERIFY(bytes.startsWith("\x89PNG"));
+        QVERIFY(!QImage::fromData(bytes).isNull());
+        QVERIFY(img.width() > 0 && img.height() > 0);
+    }
+}
+
+void TestRtf::fixtureRoundTrip()
+{
+    QFETCH(QString, file);
+    QTextDocument doc;
+    QVERIFY(rtf::read(fixture(file), doc));
+    const QByteArray written = rtf::write(doc);
+    QTextDocument again;
+    QVERIFY(rtf::read(written, again));
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(listShape(again), listShape(doc));
+}
+
+void TestRtf::text_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("gbk by ansicpg936") << QByteArray(R"({\rtf1\ansi\ansicpg936 \'d6\'d0\'ce\'c4})") << u"中文"_s;
+    QTest::newRow("gbk by font charset in a 1252 document")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}})"
+                      R"(\f0 caf\'e9 \f1\'d6\'d0\f0\'e9})")
+        << u"café 中é"_s;
+    QTest::newRow("gbk pair split by plain byte")
+        << QByteArray("{\\rtf1\\ansicpg936 \\'d6\xd0}") << u"中"_s;
+    QTest::newRow("big5 font") << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset136 MingLiU;}}\f1\'a4\'a4})")
+                               << u"中"_s;
+    QTest::newRow("shift-jis trail byte written as \\\\")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0\fcharset128 MS Mincho;}}\'95\\})") << u"表"_s;
+    QTest::newRow("cp1251 by \\cpg") << QByteArray(R"({\rtf1{\fonttbl{\f0\cpg1251 Arial;}}\'c4\'e0})")
+                                     << u"Да"_s;
+    QTest::newRow("\\u with one fallback char") << QByteArray(R"({\rtf1 \u20013?\u25991?})") << u"中文"_s;
+    QTest::newRow("\\uc2 skips two \\'xx") << QByteArray(R"({\rtf1\uc2 \u20013\'d6\'d0x})") << u"中x"_s;
+    QTest::newRow("\\uc0") << QByteArray(R"({\rtf1\uc0 \u20013 x})") << u"中x"_s;
+    QTest::newRow("\\uc ends with its group")
+        << QByteArray(R"({\rtf1 {\uc2\u20013\'d6\'d0}\u25991?y})") << u"中文y"_s;
+    QTest::newRow("fallback cut short by a group")
+        << QByteArray(R"({\rtf1\uc3 \u20013?{x}})") << u"中x"_s;
+    QTest::newRow("negative \\u surrogate pair") << QByteArray(R"({\rtf1 \u-10179?\u-9047?})")
+                                                 << u"\U0001F4A9"_s;
+    QTest::newRow("named characters")
+        << QByteArray(R"({\rtf1 a\~b\emdash c\endash d\lquote e\rquote f\ldblquote g\rdblquote h\bullet i\_j\-k})")
+        << u"a\u00a0b\u2014c\u2013d\u2018e\u2019f\u201cg\u201dh\u2022i\u2011j\u00adk"_s;
+    QTest::newRow("escaped braces and backslash") << QByteArray(R"({\rtf1 \\\{\}})") << u"\\{}"_s;
+    QTest::newRow("line and tab") << QByteArray(R"({\rtf1 a\line b\tab c})") << u"a\u2028b\tc"_s;
+    QTest::newRow("paragraphs, no empty last block") << QByteArray(R"({\rtf1 a\par\par b\par})")
+                                                      << u"a\n\nb"_s;
+    QTest::newRow("backslash newline is a paragraph") << QByteArray("{\\rtf1 a\\\nb\\\r\nc}") << u"a\nb\nc"_s;
+    QTest::newRow("line breaks in the source are not text") << QByteArray("{\\rtf1 a\r\nb\nc}") << u"abc"_s;
+    QTest::newRow("table cells and rows")
+        << QByteArray(R"({\rtf1 \trowd\cellx100\cellx200\intbl A\cell B\cell\row\intbl\cell C\cell\row\pard after})")
+        << u"A\tB\n\tC\nafter"_s;
+    QTest::newRow("paragraph inside a cell") << QByteArray(R"({\rtf1 \intbl A\par B\cell C\cell\row})")
+                                             << u"A\u2028B\tC"_s;
+    QTest::newRow("field result kept, instruction dropped")
+        << QByteArray(R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt link}}})") << u"link"_s;
+    QTest::newRow("destinations skipped")
+        << QByteArray(R"({\rtf1{\fonttbl{\f0 Arial;}}{\colortbl;\red1\green2\blue3;}{\stylesheet{\s0 Normal;}})"
+                      R"({\info{\title T}}{\*\generator G;}{\*\unknown {nested} zz}{\header H}{\footnote F})"
+                      R"({\*\themedata 0102}{\*\datastore 0304}body})")
+        << u"body"_s;
+    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden}b})") << u"ab"_s;
+    QTest::newRow("\\bin bytes are not text")
+        << QByteArray("{\\rtf1 a{\\*\\blob\\bin4 }}\\{}b}") << u"ab"_s;
+    QTest::newRow("\\upr reads the unicode part") << QByteArray(R"({\rtf1 {\upr{ansi}{\*\ud{uni}}}})")
+                                                  << u"uni"_s;
+    QTest::newRow("control characters dropped") << QByteArray(R"({\rtf1 a\'01\'00\u65532?b})") << u"ab"_s;
+}
+
+void TestRtf::text()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    QCOMPARE(blocksText(doc), expected);
+}
+
+void TestRtf::formats_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<bool>("block");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected");
+
+    const QByteArray colours = R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})";
+    const auto row = [](const char *name, const QByteArray &rtf, const QString &needle, int property,
+                        const QVariant &expected, bool block = false) {
+        QTest::newRow(name) << rtf << needle << block << property << expected;
+    };
+    row("bold", R"({\rtf1 a{\b bold}c})", u"bold"_s, QTextFormat::FontWeight, int(QFont::Bold));
+    row("bold ends with the group", R"({\rtf1 a{\b bold}c})", u"c"_s, QTextFormat::FontWeight, {});
+    row("\\b0", R"({\rtf1 \b x\b0 y})", u"y"_s, QTextFormat::FontWeight, {});
+    row("italic", R"({\rtf1 \i x})", u"x"_s, QTextFormat::FontItalic, true);
+    row("underline", R"({\rtf1 \ul x})", u"x"_s, QTextFormat::TextUnderlineStyle,
+        int(QTextCharFormat::SingleUnderline));
+    row("\\ulnone", R"({\rtf1 \ul x\ulnone y})", u"y"_s, QTextFormat::TextUnderlineStyle, {});
+    row("\\ul0", R"({\rtf1 \uldb x\ul0 y})", u"y"_s, QTextFormat::TextUnderlineStyle, {});
+    row("strike", R"({\rtf1 \strike x})", u"x"_s, QTextFormat::FontStrikeOut, true);
+    row("\\plain", R"({\rtf1 \b\i\fs40 x\plain y})", u"y"_s, QTextFormat::FontWeight, {});
+    row("size in half-points", R"({\rtf1 \fs40 x})", u"x"_s, QTextFormat::FontPointSize, 20.0);
+    row("font from the table, GBK name",
+        R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset134 \'cb\'ce\'cc\'e5;}}\f1 x})", u"x"_s,
+        QTextFormat::FontFamilies, QStringList{u"宋体"_s});
+    row("\\deff font", R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}x})", u"x"_s,
+        QTextFormat::FontFamilies, QStringList{u"Courier New"_s});
+    row("colour", "{\\rtf1" + colours + R"(\cf1 x})", u"x"_s, QTextFormat::ForegroundBrush,
+        QBrush(QColor(255, 0, 0)));
+    row("auto colour", "{\\rtf1" + colours + R"(\cf0 x})", u"x"_s, QTextFormat::ForegroundBrush, {});
+    row("highlight", "{\\rtf1" + colours + R"(\highlight2 x})", u"x"_s, QTextFormat::BackgroundBrush,
+        QBrush(QColor(0, 0, 255)));
+    row("\\cb", "{\\rtf1" + colours + R"(\cb1 x})", u"x"_s, QTextFormat::BackgroundBrush,
+        QBrush(QColor(255, 0, 0)));
+    row("superscript", R"({\rtf1 x{\super 2}})", u"2"_s, QTextFormat::TextVerticalAlignment,
+        int(QTextCharFormat::AlignSuperScript));
+    row("subscript", R"({\rtf1 x{\sub 2}})", u"2"_s, QTextFormat::TextVerticalAlignment,
+        int(QTextCharFormat::AlignSubScript));
+    row("\\nosupersub", R"({\rtf1 \super x\nosupersub y})", u"y"_s, QTextFormat::TextVerticalAlignment, {});
+    row("\\up", R"({\rtf1 \fs24\up6 x})", u"x"_s, QTextFormat::TextBaselineOffset, 25.0);
+    row("\\dn", R"({\rtf1 \fs24\dn12 x})", u"x"_s, QTextFormat::TextBaselineOffset, -50.0);
+    row("protected", R"({\rtf1 a{\protect locked}b})", u"locked"_s, richtext::ProtectedProperty, true);
+    row("\\protect0", R"({\rtf1 \protect a\protect0 b})", u"b"_s, richtext::ProtectedProperty, {});
+
+    row("centred", R"({\rtf1 \qc x})", u"x"_s, QTextFormat::BlockAlignment, int(Qt::AlignHCenter), true);
+    row("right", R"({\rtf1 \qr x})", u"x"_s, QTextFormat::BlockAlignment, int(Qt::AlignRight), true);
+    row("justified", R"({\rtf1 \qj x})", u"x"_s, QTextFormat::BlockAlignment, int(Qt::AlignJustify), true);
+    row("kept over \\par", R"({\rtf1 \qc a\par b})", u"b"_s, QTextFormat::BlockAlignment,
+        int(Qt::AlignHCenter), true);
+    row("reset by \\pard", R"({\rtf1 \qc a\par\pard b})", u"b"_s, QTextFormat::BlockAlignment, {}, true);
+    row("\\li twips to px", R"({\rtf1 \li300 x})", u"x"_s, QTextFormat::BlockLeftMargin, 20.0, true);
+    row("\\ri", R"({\rtf1 \ri450 x})", u"x"_s, QTextFormat::BlockRightMargin, 30.0, true);
+    row("\\fi", R"({\rtf1 \li300\fi-150 x})", u"x"_s, QTextFormat::TextIndent, -10.0, true);
+    row("\\sb", R"({\rtf1 \sb150 x})", u"x"_s, QTextFormat::BlockTopMargin, 10.0, true);
+    row("\\sa", R"({\rtf1 \sa300 x})", u"x"_s, QTextFormat::BlockBottomMargin, 20.0, true);
+    row("\\sl proportional", R"({\rtf1 \sl360\slmult1 x})", u"x"_s, QTextFormat::LineHeight, 150.0, true);
+    row("\\sl exact", R"({\rtf1 \sl-300\slmult0 x})", u"x"_s, QTextFormat::LineHeightType,
+        int(QTextBlockFormat::FixedHeight), true);
+    row("paragraph format of the group at \\par", R"({\rtf1 {\qr x\par}y})", u"x"_s,
+        QTextFormat::BlockAlignment, int(Qt::AlignRight), true);
+}
+
+void TestRtf::formats()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, needle);
+    QFETCH(bool, block);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    const int at = doc.toPlainText().indexOf(needle);
+    QVERIFY2(at >= 0, qPrintable(doc.toPlainText()));
+    QTextCursor cursor(&doc);
+    cursor.setPosition(at + 1); // the format of the character before the cursor
+    const QTextFormat format = block ? QTextFormat(cursor.blockFormat()) : QTextFormat(cursor.charFormat());
+    QCOMPARE(format.property(property), expected);
+}
+
+void TestRtf::lists_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shape");
+
+    QTest::newRow("\\pn bullets, marker text dropped")
+        << QByteArray(R"({\rtf1{\fonttbl{\f3\fcharset2 Symbol;}}\pard{\pntext\f3\'b7\tab}{\*\pn\pnlvlblt\pnf3)"
+                      R"({\pntxtb\'b7}}\fi-360\li360 a\par{\pntext\f3\'b7\tab}b\par\pard c})")
+        << u"a\nb\nc"_s << u"a1 a1 -"_s;
+    QTest::newRow("numbered \\pn shown as bullets")
+        << QByteArray(R"({\rtf1\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}a\par\pard b})")
+        << u"a\nb"_s << u"a1 -"_s;
+    QTest::newRow("\\ls with levels")
+        << QByteArray(R"({\rtf1{\listtext\pard\plain 1.\tab}\ls1\ilvl0 a\par\pard{\listtext a.\tab}\ls1\ilvl1 b)"
+                      R"(\par\pard{\listtext 2.\tab}\ls1 c\par\pard d})")
+        << u"a\nb\nc\nd"_s << u"a1 b2 a1 -"_s;
+    QTest::newRow("a plain paragraph ends the list")
+        << QByteArray(R"({\rtf1\ls1 a\par\pard b\par\ls1 c})") << u"a\nb\nc"_s << u"a1 - b1"_s;
+    QTest::newRow("\\pnlvlcont is not an item")
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par\pard{\*\pn\pnlvlcont}b})") << u"a\nb"_s << u"a1 -"_s;
+}
+
+void TestRtf::lists()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, shape);
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    QCOMPARE(blocksText(doc), text);
+    QCOMPARE(listShape(doc), shape);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.textList())
+            QCOMPARE(b.textList()->format().style(), QTextListFormat::ListDisc);
+}
+
+void TestRtf::pictures_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("format"); // of the kept bytes; empty when the picture is re-encoded
+    QTest::addColumn<QSizeF>("size");
+
+    const QImage image = testImage();
+    const QByteArray png = encodeImage(image, "PNG");
+    const QByteArray jpeg = encodeImage(image, "JPEG");
+    QByteArray dib = encodeImage(image, "BMP").mid(14);
+
+    QTest::newRow("png hex") << "{\\rtf1 x{\\pict\\pngblip\\picw4\\pich3\\picwgoal600\\pichgoal450 " + png.toHex()
+                                    + "}y}"
+                             << u"png"_s << QSizeF(40, 30);
+    QTest::newRow("png hex with line breaks")
+        << "{\\rtf1 x{\\pict\\pngblip\\picwgoal600\\pichgoal450\n" + png.toHex('\n') + "}y}" << u"png"_s
+        << QSizeF(40, 30);
+    QTest::newRow("png \\bin") << "{\\rtf1 x{\\pict\\pngblip\\picwgoal600\\pichgoal450\\bin"
+                                      + QByteArray::number(png.size()) + " " + png + "}y}"
+                               << u"png"_s << QSizeF(40, 30);
+    QTest::newRow("jpeg") << "{\\rtf1 x{\\pict\\jpegblip " + jpeg.toHex() + "}y}" << u"jpeg"_s << QSizeF(4, 3);
+    QTest::newRow("dib, scaled") << "{\\rtf1 x{\\pict\\dibitmap0\\picscalex50\\picscaley200 " + dib.toHex() + "}y}"
+                                 << QString() << QSizeF(2, 6);
+    QByteArray rows; // raw 24-bit rows, blue then red, top row first
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            rows += x == 0 && y == 0 ? QByteArray("\xff\x00\x00", 3) : QByteArray("\x00\x00\xff", 3);
+    QTest::newRow("wbitmap") << "{\\rtf1 x{\\pict\\wbitmap0\\picw4\\pich3\\picbpp24\\picwbpl12 " + rows.toHex() + "}y}"
+                             << QString() << QSizeF(4, 3);
+    QTest::newRow("inside \\shppict, \\nonshppict skipped")
+        << "{\\rtf1 x{\\*\\shppict{\\pict\\pngblip " + png.toHex()
+               + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}y}"
+        << u"png"_s << QSizeF(4, 3);
+    QTest::newRow("metafile placeholder") << QByteArray("{\\rtf1 x{\\pict\\wmetafile8\\picw100 0102030405}y}")
+                                          << QString() << QSizeF();
+    QTest::newRow("damaged png placeholder") << "{\\rtf1 x{\\pict\\pngblip " + png.toHex().left(40) + "}y}"
+                                             << QString() << QSizeF();
+}
+
+void TestRtf::pictures()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, format);
+    QFETCH(QSizeF, size);
+
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    const QList<QTextImageFormat> found = images(doc);
+    if (size.isEmpty()) {
+        QCOMPARE(blocksText(doc), u"x[图片]y"_s);
+        QVERIFY(found.isEmpty());
+        return;
+    }
+    QCOMPARE(blocksText(doc), u"x\ufffcy"_s);
+    QCOMPARE(found.size(), 1);
+    const QTextImageFormat img = found.first();
+    QCOMPARE(QSizeF(img.width(), img.height()), size);
+    const QImage resource = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+    QCOMPARE(resource.size(), QSize(4, 3));
+    QCOMPARE(img.stringProperty(richtext::PictureFormatProperty), format);
+    QString bytesFormat;
+    const QByteArray bytes = richtext::pictureBytes(doc, img, &bytesFormat);
+    QCOMPARE(bytesFormat, format.isEmpty() ? u"png"_s : format);
+    if (!format.isEmpty())
+        QCOMPARE(bytes, img.property(richtext::PictureDataProperty).toByteArray());
+    const QImage decoded = QImage::fromData(bytes);
+    QCOMPARE(decoded.size(), QSize(4, 3));
+    if (format != u"jpeg")
+        QCOMPARE(decoded.pixel(0, 0), qRgb(0, 0, 255));
+}
+
+void TestRtf::roundTrip()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    const auto fmt = [](auto &&...setters) {
+        QTextCharFormat f;
+        f.setFontFamilies({u"Noto Sans CJK SC"_s});
+        f.setFontPointSize(12);
+        (setters(f), ...);
+        return f;
+    };
+
+    QTextBlockFormat title;
+    title.setAlignment(Qt::AlignHCenter);
+    c.setBlockFormat(title);
+    c.insertText(u"标题 Title"_s, fmt([](QTextCharFormat &f) {
+                     f.setFontWeight(QFont::Bold);
+                     f.setFontPointSize(18);
+                 }));
+
+    QTextBlockFormat indented;
+    indented.setLeftMargin(30);
+    indented.setTextIndent(20);
+    indented.setRightMargin(10);
+    indented.setTopMargin(4);
+    indented.setBottomMargin(8);
+    indented.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+    c.insertBlock(indented);
+    c.insertText(u"普通"_s, fmt());
+    c.insertText(u"斜体"_s, fmt([](QTextCharFormat &f) {
+                     f.setFontItalic(true);
+                     f.setForeground(QColor(200, 0, 0));
+                 }));
+    c.insertText(u"下划线"_s, fmt([](QTextCharFormat &f) { f.setFontUnderline(true); }));
+    c.insertText(u"删除"_s, fmt([](QTextCharFormat &f) { f.setFontStrikeOut(true); }));
+    c.insertText(u"高亮"_s, fmt([](QTextCharFormat &f) { f.setBackground(QColor(255, 255, 0)); }));
+    c.insertText(u"2"_s, fmt([](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
+    c.insertText(u"i"_s, fmt([](QTextCharFormat &f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }));
+    c.insertText(u"up"_s, fmt([](QTextCharFormat &f) { f.setBaselineOffset(25); }));
+    c.insertText(u"锁定"_s, fmt([](QTextCharFormat &f) { f.setProperty(richtext::ProtectedProperty, true); }));
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    right.setLineHeight(20, QTextBlockFormat::FixedHeight);
+    c.insertBlock(right);
+    // Braces and backslashes, tab, line break, no-break space, soft hyphen, GBK-less characters
+    // (emoji, CJK extension B, Hangul), the euro sign GBK has as one byte, Latin with accents.
+    c.insertText(u"{a}\\b\tc\u2028d\u00a0e\u00adf \U0001F4A9\U00020000한€ café ¥"_s, fmt());
+    c.insertText(u"odd font"_s, [] {
+        QTextCharFormat f;
+        f.setFontFamilies({u"Odd;Font {x}\\\u00a0\u00ad\u2011"_s});
+        f.setFontPointSize(10.5);
+        return f;
+    }());
+
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(u"第一项"_s, fmt());
+    QTextList *list = c.createList(bullets);
+    c.insertBlock();
+    c.insertText(u"第二项"_s, fmt());
+    QTextListFormat nested;
+    nested.setStyle(QTextListFormat::ListDisc);
+    nested.setIndent(2);
+    c.insertBlock();
+    c.insertText(u"子项"_s, fmt());
+    c.createList(nested);
+    c.insertBlock();
+    c.insertText(u"第三项"_s, fmt());
+    list->add(c.block());
+
+    c.insertBlock(QTextBlockFormat());
+    c.insertText(u"图："_s, fmt());
+    const QImage image = testImage();
+    richtext::insertPicture(c, image, encodeImage(image, "PNG"), u"png"_s, 40, 30);
+    richtext::insertPicture(c, image); // no kept bytes: re-encoded as PNG
+    c.insertText(u"后"_s, fmt());
+
+    QTextBlockFormat justified;
+    justified.setAlignment(Qt::AlignJustify);
+    c.insertBlock(QTextBlockFormat());
+    c.insertBlock(justified);
+    c.insertText(u"last"_s, fmt());
+
+    const QByteArray written = rtf::write(doc);
+    QTextDocument again;
+    QVERIFY(rtf::read(written, again));
+    QCOMPARE(blocksText(again), blocksText(doc));
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(listShape(again), u"- - - a1 a1 b2 a1 - - -"_s);
+    QCOMPARE(images(again).size(), 2);
+}
+
+void TestRtf::writerOutput()
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat song;
+    song.setFontFamilies({u"宋体"_s});
+    QTextCharFormat latin;
+    latin.setFontFamilies({u"Arial"_s});
+    c.insertText(u"中"_s, song);
+    c.insertText(u"a{b}"_s, latin);
+    c.insertBlock();
+    c.insertText(u"\U0001F4A9"_s, latin);
+    const QByteArray out = rtf::write(doc);
+
+    QVERIFY(out.startsWith("{\\rtf1\\ansi\\ansicpg936"));
+    // Non-ASCII is \uN with its GBK bytes as the fallback, so old readers see GBK.
+    QVERIFY2(out.contains("\\uc2\\u20013\\'d6\\'d0"), out.constData());
+    QVERIFY(out.contains("a\\{b\\}"));
+    QVERIFY(out.contains("\\u-10179?\\u-9047?"));
+    // A font named in Chinese is a GBK font; a Latin one is not.
+    QVERIFY(out.contains("\\fcharset134\\uc2\\u23435\\'cb\\'ce\\u20307\\'cc\\'e5;"));
+    QVERIFY(out.contains("\\fcharset0 Arial;"));
+    QCOMPARE(out.count("\\par") - out.count("\\pard"), 1); // between the two blocks, none after the last
+    QCOMPARE(out.count('{'), out.count('}'));
+}
+
+void TestRtf::malformed_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << QByteArray() << false << u"old"_s;
+    QTest::newRow("not rtf") << QByteArray("hello {\\rtf1 x}") << false << u"old"_s;
+    QTest::newRow("header only") << QByteArray("{\\rtf1") << true << QString();
+    QTest::newRow("unclosed") << QByteArray("{\\rtf1 abc\\par {\\b def") << true << u"abc\ndef"_s;
+    QTest::newRow("stray closing braces") << QByteArray("{\\rtf1 a}}} b") << true << u"a"_s;
+    QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {{{a") << true << u"a"_s;
+    QTest::newRow("truncated \\'4") << QByteArray("{\\rtf1 x\\'4") << true << u"x"_s;
+    QTest::newRow("bad hex escape") << QByteArray("{\\rtf1 x\\'zzy}") << true << u"xzzy"_s;
+    QTest::newRow("lone backslash at the end") << QByteArray("{\\rtf1 x\\") << true << u"x"_s;
+    QTest::newRow("huge \\u") << QByteArray("{\\rtf1 \\u99999999999?x}") << true << u"x"_s;
+    QTest::newRow("huge \\uc") << QByteArray("{\\rtf1 \\uc99999999999\\u20013 abc{}d}") << true << u"中d"_s;
+    QTest::newRow("lone surrogate") << QByteArray("{\\rtf1 \\u-10179?x}") << true << u"\ufffdx"_s;
+    QTest::newRow("huge \\fs and \\li") << QByteArray("{\\rtf1 \\fs99999999999\\li-99999999999 a\\fs-5 b}") << true
+                                        << u"ab"_s;
+    QTest::newRow("10000 nested braces")
+        << "{\\rtf1 " + QByteArray(10000, '{') + "deep" + QByteArray(10000, '}') + "after}" << true
+        << u"deepafter"_s;
+    QTest::newRow("\\bin with a huge count") << QByteArray("{\\rtf1 a\\bin99999999999 bcd}") << true << u"a"_s;
+    QTest::newRow("negative \\bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << true << u"ab"_s;
+    QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << true << u"é"_s;
+    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e4") << true << u"a[图片]"_s;
+    QTest::newRow("long control word") << "{\\rtf1 \\" + QByteArray(5000, 'x') + " y}" << true << u"y"_s;
+    QTest::newRow("colour index out of range") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 x}") << true
+                                               << u"x"_s;
+}
+
+void TestRtf::malformed()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, ok);
+    QFETCH(QString, expected);
+    QTextDocument doc(u"old"_s);
+    QCOMPARE(rtf::read(rtf, doc), ok);
+    QCOMPARE(blocksText(doc), expected);
+    if (ok) {
+        // Whatever was read can be written and read back.
+        QTextDocument again;
+        QVERIFY(rtf::read(rtf::write(doc), again));
+        QCOMPARE(blocksText(again), expected);
+    }
+}
+
+void TestRtf::looksLikeRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi x}") << true;
+    QTest::newRow("leading white space") << QByteArray(" \r\n\t{\\rtf1}") << true;
+    QTest::newRow("utf-8 mark") << QByteArray("\xef\xbb\xbf{\\rtf1}") << true;
+    QTest::newRow("other group") << QByteArray("{\\html}") << false;
+    QTest::newRow("text first") << QByteArray("x{\\rtf1}") << false;
+    QTest::newRow("cut short") << QByteArray("{\\rt") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestRtf::looksLikeRtf()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, expected);
+    QCOMPARE(rtf::looksLikeRtf(data), expected);
+}
+
+QTEST_MAIN(TestRtf)
+#include "tst_rtf.moc"
