@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/settings/settingskeys.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -32,6 +34,10 @@ public:
     // Several keys of one section in one write to disk.
     bool write(const QString &section, const QList<std::pair<QString, QString>> &values);
     bool contains(const QString &section, const QString &key) const;
+
+    // A declared key: its stored text, or its fallback when it does not exist.
+    QString read(const keys::SettingKey &key) const { return read(key.sectionName(), key.keyName(), key.defaultValue()); }
+    bool write(const keys::SettingKey &key, const QString &value) { return write(key.sectionName(), key.keyName(), value); }
 
     // The same with an explicit application name ("quillet" and "Quillet" are one application).
     QString read(const QString &application, const QString &section, const QString &key,

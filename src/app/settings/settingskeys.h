@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Every key the program keeps in its settings file, with its section and the value a missing key reads
+// as. The names are those of the settings files users already have.
+namespace app::keys {
+
+struct SettingKey {
+    const char *section;
+    const char *name;
+    const char *fallback = ""; // what a missing key reads as
+
+    QString sectionName() const { return QString::fromLatin1(section); }
+    QString keyName() const { return QString::fromLatin1(name); }
+    QString defaultValue() const { return QString::fromUtf8(fallback); }
+};
+
+inline constexpr const char *kSetting = "setting";
+
+// The document and its files.
+inline constexpr SettingKey codePage{kSetting, "codepage"};   // "UTF-8" or "GB18030"; empty: by locale
+inline constexpr SettingKey saveTime{kSetting, "savetime", "0"}; // auto-save minutes
+inline constexpr SettingKey defaultDir{kSetting, "defaultdir"};
+inline constexpr SettingKey filePattern{kSetting, "filegl"};
+
+// The window.
+inline constexpr SettingKey toolBar1{kSetting, "toolb1"};
+inline constexpr SettingKey toolBar2{kSetting, "toolb2"};
+inline constexpr SettingKey toolBar3{kSetting, "toolb3"};
+inline constexpr SettingKey windowLeft{kSetting, "meleft"};
+inline constexpr SettingKey windowTop{kSetting, "metop"};
+inline constexpr SettingKey windowWidth{kSetting, "meWidth"};
+inline constexpr SettingKey windowHeight{kSetting, "meHeight"};
+inline constexpr SettingKey fontName{kSetting, "fontname"};
+inline constexpr SettingKey fontSize{kSetting, "fontsize"};
+inline constexpr SettingKey backColor{kSetting, "backcolor"};
+
+// Switches of the Options and Settings menus ("True"/"False").
+inline constexpr SettingKey startWithPaneHidden{kSetting, "startleft"};
+inline constexpr SettingKey autoOpenLast{kSetting, "autoopen", "False"};
+inline constexpr SettingKey minimizeToTray{kSetting, "minsystray", "False"};
+inline constexpr SettingKey separatorAfterInsert{kSetting, "addline", "False"};
+inline constexpr SettingKey captureClipboard{kSetting, "autoboard", "False"};
+inline constexpr SettingKey autoSave{kSetting, "autosave", "False"};
+inline constexpr SettingKey rememberWindow{kSetting, "mnswindows", "False"};
+inline constexpr SettingKey rememberRecent{kSetting, "memoryls", "False"};
+
+// Text the commands insert.
+inline constexpr SettingKey separatorStyle{kSetting, "lineword"};
+inline constexpr SettingKey signature{kSetting, "yourname"};
+
+// The recent-file list: keys "history(0)" … in this section.
+inline constexpr const char *kRecentSection = "recent";
+
+} // namespace app::keys
