@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/lrc.h"
 
+#include "textcore/chars.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -8,15 +10,6 @@
 namespace files {
 
 namespace {
-
-QStringView trimBlanks(QStringView s)
-{
-    while (!s.isEmpty() && s.front() == u' ')
-        s = s.sliced(1);
-    while (!s.isEmpty() && s.back() == u' ')
-        s.chop(1);
-    return s;
-}
 
 } // namespace
 
@@ -29,7 +22,7 @@ QString lrcToText(QStringView fileText)
         qsizetype end = pos;
         while (end < n && fileText[end] != u'\r' && fileText[end] != u'\n')
             ++end;
-        const QStringView line = trimBlanks(fileText.sliced(pos, end - pos));
+        const QStringView line = textcore::trimmedBlanks(fileText.sliced(pos, end - pos));
         if (end < n && fileText[end] == u'\r' && end + 1 < n && fileText[end + 1] == u'\n')
             ++end;
         pos = end + 1;
@@ -57,7 +50,7 @@ QString lrcToText(QStringView fileText)
         out += close < 0 ? QStringView(e) : QStringView(e).sliced(close + 1);
         out += u"\r\n";
     }
-    return trimBlanks(out).toString();
+    return textcore::trimmedBlanks(out).toString();
 }
 
 } // namespace files

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/editorcontrol.h"
 
+#include "textcore/chars.h"
+
 #include "document/atomicwrite.h"
 #include "richtext/documenttext.h"
 
@@ -66,33 +68,13 @@ bool isWordChar(char32_t c)
     return s != QChar::Script_Han && s != QChar::Script_Hiragana && s != QChar::Script_Katakana;
 }
 
-char32_t codePointBefore(QStringView s, qsizetype i)
-{
-    if (i <= 0)
-        return 0;
-    const QChar lo = s[i - 1];
-    if (lo.isLowSurrogate() && i >= 2 && s[i - 2].isHighSurrogate())
-        return QChar::surrogateToUcs4(s[i - 2], lo);
-    return lo.unicode();
-}
-
-char32_t codePointAt(QStringView s, qsizetype i)
-{
-    if (i >= s.size())
-        return 0;
-    const QChar hi = s[i];
-    if (hi.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(hi, s[i + 1]);
-    return hi.unicode();
-}
-
 bool isWholeWord(QStringView text, qsizetype pos, qsizetype len)
 {
     const auto joins = [](char32_t outside, char32_t inside) {
         return outside && isWordChar(outside) && isWordChar(inside);
     };
-    return !joins(codePointBefore(text, pos), codePointAt(text, pos))
-        && !joins(codePointAt(text, pos + len), codePointBefore(text, pos + len));
+    return !joins(textcore::codePointBefore(text, pos), textcore::codePointAt(text, pos))
+        && !joins(textcore::codePointAt(text, pos + len), textcore::codePointBefore(text, pos + len));
 }
 
 bool hasProtection(const QTextFormat &fmt)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/batchreplace.h"
 
+#include "textcore/chars.h"
+
 #include "document/mtextutf.h"
 #include "search/find.h"
 
@@ -9,17 +11,6 @@
 namespace search {
 
 namespace {
-
-QString trimSpaces(QStringView s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.mid(from, to - from).toString();
-}
 
 } // namespace
 
@@ -32,7 +23,8 @@ QList<ReplacementPair> pairsOfEntry(const QString &entry)
 {
     QList<ReplacementPair> pairs;
     for (qsizetype bar = entry.indexOf(u'|'); bar >= 0; bar = entry.indexOf(u'|', bar + 1)) {
-        ReplacementPair p{trimSpaces(QStringView(entry).left(bar)), trimSpaces(QStringView(entry).mid(bar + 1))};
+        ReplacementPair p{textcore::trimmedBlanks(QStringView(entry).left(bar)).toString(),
+                          textcore::trimmedBlanks(QStringView(entry).mid(bar + 1)).toString()};
         if (!p.find.isEmpty())
             pairs.append(std::move(p));
     }

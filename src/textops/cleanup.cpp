@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/cleanup.h"
 
+#include "textcore/chars.h"
+
 #include <QSet>
 #include <QStringView>
 
@@ -20,18 +22,6 @@ bool isTrimSpace(QChar c)
 bool isLatinLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// The code point at i and how many units it takes. A lone surrogate stands for itself, so a damaged
-// text is still walked unit by unit instead of failing.
-char32_t codePointAt(QStringView s, qsizetype i, qsizetype *units)
-{
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(s[i], s[i + 1]);
-    }
-    *units = 1;
-    return s[i].unicode();
 }
 
 char32_t folded(char32_t c)
@@ -77,13 +67,13 @@ QString deleteCharacters(const QString &text, const QString &chars)
 {
     QSet<char32_t> gone;
     for (qsizetype i = 0, units = 0; i < chars.size(); i += units)
-        gone.insert(folded(codePointAt(chars, i, &units)));
+        gone.insert(folded(textcore::codePointAt(chars, i, &units)));
     if (gone.isEmpty())
         return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0, units = 0; i < text.size(); i += units) {
-        if (!gone.contains(folded(codePointAt(text, i, &units))))
+        if (!gone.contains(folded(textcore::codePointAt(text, i, &units))))
             out.append(QStringView(text).sliced(i, units));
     }
     return out;
@@ -95,7 +85,7 @@ QString deleteString(const QString &text, const QString &what)
     // "aaab" is found without rescanning and the whole removal stays linear.
     std::vector<char32_t> needle;
     for (qsizetype i = 0, units = 0; i < what.size(); i += units)
-        needle.push_back(folded(codePointAt(what, i, &units)));
+        needle.push_back(folded(textcore::codePointAt(what, i, &units)));
     const size_t m = needle.size();
     if (m == 0)
         return text;
@@ -116,7 +106,7 @@ QString deleteString(const QString &text, const QString &what)
     size_t k = 0;
     size_t index = 0; // code points read so far
     for (qsizetype i = 0, units = 0; i < text.size(); i += units, ++index) {
-        const char32_t c = folded(codePointAt(text, i, &units));
+        const char32_t c = folded(textcore::codePointAt(text, i, &units));
         starts[index % m] = i;
         while (k > 0 && c != needle[k])
             k = fail[k - 1];

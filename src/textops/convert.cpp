@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/convert.h"
 
+#include "textcore/chars.h"
+
 #include <QHash>
 #include <QLoggingCategory>
 
@@ -17,16 +19,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcConvert, "quillet.textops.convert")
 
-void appendCodePoint(QString &out, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        out.append(QChar(QChar::highSurrogate(c)));
-        out.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-        out.append(QChar(char16_t(c)));
-    }
-}
-
 // Applies map to every code point; a surrogate pair is one character, a lone surrogate maps to itself.
 template<typename Map>
 QString mapCodePoints(const QString &text, Map map)
@@ -37,12 +29,12 @@ QString mapCodePoints(const QString &text, Map map)
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            appendCodePoint(out, map(QChar::surrogateToUcs4(c, text[i + 1])));
+            textcore::appendCodePoint(out, map(QChar::surrogateToUcs4(c, text[i + 1])));
             ++i;
         } else if (c.isSurrogate()) {
             out.append(c);
         } else {
-            appendCodePoint(out, map(c.unicode()));
+            textcore::appendCodePoint(out, map(c.unicode()));
         }
     }
     return out;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/decorate.h"
 
+#include "textcore/chars.h"
+
 #include <QStringView>
 
 using namespace Qt::StringLiterals;
@@ -26,17 +28,6 @@ void chopTrailingSpaces(QString &s)
     while (end > 0 && s[end - 1] == u' ')
         --end;
     s.truncate(end);
-}
-
-QStringView trimmedOfSpaces(QStringView s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.mid(from, to - from);
 }
 
 } // namespace
@@ -155,12 +146,12 @@ QString markLines(const QStringList &lines, const QString &mark, MarkPlace place
 {
     const bool numbers = mark == u"0";
     qsizetype count = lines.size() - 1;
-    const bool markLast = !lines.isEmpty() && !trimmedOfSpaces(lines.last()).isEmpty();
+    const bool markLast = !lines.isEmpty() && !textcore::trimmedBlanks(lines.last()).isEmpty();
     if (markLast)
         ++count;
     QString out;
     for (qsizetype k = 1; k <= count; ++k) {
-        const QStringView line = trimmedOfSpaces(lines[k - 1]);
+        const QStringView line = textcore::trimmedBlanks(lines[k - 1]);
         if (place == MarkPlace::Head) {
             out += numbers ? QString(QString::number(k) + u'、') : mark;
             out += line;

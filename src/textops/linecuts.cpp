@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/linecuts.h"
 
+#include "textcore/chars.h"
+
 #include <QStringView>
 
 namespace textops {
@@ -9,21 +11,11 @@ namespace {
 
 const QStringView kCrLf = u"\r\n";
 
-char32_t codePointAt(QStringView s, qsizetype i, qsizetype *units)
-{
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(s[i], s[i + 1]);
-    }
-    *units = 1;
-    return s[i].unicode();
-}
-
 qsizetype characterCount(QStringView s)
 {
     qsizetype n = 0;
     for (qsizetype i = 0, units = 0; i < s.size(); i += units, ++n)
-        codePointAt(s, i, &units);
+        textcore::codePointAt(s, i, &units);
     return n;
 }
 
@@ -32,7 +24,7 @@ qsizetype offsetOf(QStringView s, qsizetype n)
 {
     qsizetype i = 0;
     for (qsizetype units = 0; n > 0 && i < s.size(); --n, i += units)
-        codePointAt(s, i, &units);
+        textcore::codePointAt(s, i, &units);
     return i;
 }
 
@@ -64,7 +56,7 @@ std::optional<char32_t> firstCharacter(const QString &s)
     if (s.isEmpty())
         return std::nullopt;
     qsizetype units = 0;
-    return codePointAt(s, 0, &units);
+    return textcore::codePointAt(s, 0, &units);
 }
 
 std::optional<QString> cutLineStarts(const QStringList &lines, int count)
@@ -118,7 +110,7 @@ QString cutAtCharacter(const QStringList &lines, char32_t ch, CharacterCut cut)
         const QStringView t(line);
         qsizetype first = -1, last = -1;
         for (qsizetype i = 0, units = 0; i < t.size(); i += units) {
-            if (QChar::toCaseFolded(codePointAt(t, i, &units)) == wanted) {
+            if (QChar::toCaseFolded(textcore::codePointAt(t, i, &units)) == wanted) {
                 if (first < 0)
                     first = i;
                 last = i;

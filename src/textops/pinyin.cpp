@@ -2,6 +2,8 @@
 // Kept to Qt Core alone: the build's table generator compiles this file on its own.
 #include "textops/pinyin.h"
 
+#include "textcore/chars.h"
+
 #include "textops/lines.h"
 
 #include <QList>
@@ -12,16 +14,6 @@ namespace textops {
 
 namespace {
 
-QStringView trimmedSpaces(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-
 QString rightTrimmedSpaces(QString s)
 {
     qsizetype e = s.size();
@@ -31,21 +23,14 @@ QString rightTrimmedSpaces(QString s)
     return s;
 }
 
-// The code point at i and how many UTF-16 units it takes; a lone surrogate stands for itself.
-std::pair<char32_t, int> codePointAt(QStringView s, qsizetype i)
-{
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(s[i], s[i + 1]), 2};
-    return {s[i].unicode(), 1};
-}
-
 template<typename Emit>
 QString mapCharacters(QStringView line, const PinyinTable &table, Emit emit)
 {
     QString out;
     out.reserve(line.size() * 4);
     for (qsizetype i = 0; i < line.size();) {
-        const auto [ucs4, units] = codePointAt(line, i);
+        qsizetype units = 0;
+        const char32_t ucs4 = textcore::codePointAt(line, i, &units);
         if (const PinyinTable::Entry *e = table.find(ucs4))
             emit(out, *e, line.mid(i, units));
         else
@@ -67,12 +52,13 @@ PinyinTable PinyinTable::parse(QStringView text)
 {
     PinyinTable table;
     for (QStringView raw : linesOf(text)) {
-        const QStringView line = trimmedSpaces(raw);
+        const QStringView line = textcore::trimmedBlanks(raw);
         if (line.isEmpty())
             continue;
-        const auto [ucs4, units] = codePointAt(line, 0);
+        qsizetype units = 0;
+        const char32_t ucs4 = textcore::codePointAt(line, 0, &units);
         const QStringView pinyin = line.mid(units);
-        const PinyinSpacing sp = pinyinSpacing(trimmedSpaces(pinyin).size());
+        const PinyinSpacing sp = pinyinSpacing(textcore::trimmedBlanks(pinyin).size());
         auto it = table.m_entries.find(QChar::toCaseFolded(ucs4));
         if (it == table.m_entries.end())
             it = table.m_entries.insert(QChar::toCaseFolded(ucs4), Entry{pinyin.toString(), 0, 0});
@@ -125,7 +111,7 @@ QString annotatePinyin(const QString &text, const PinyinTable &table)
     QStringList out;
     bool afterPair = false;
     for (QStringView line : std::as_const(lines)) {
-        if (trimmedSpaces(line).isEmpty()) {
+        if (textcore::trimmedBlanks(line).isEmpty()) {
             out.append(QString());
             afterPair = false;
             continue;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/reflow.h"
 
+#include "textcore/chars.h"
+
 #include <QHash>
 #include <QStringView>
 
@@ -24,36 +26,6 @@ const QStringView kParagraphBreak = u"\r\n\r\n    ";
 bool isLatinLetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-char32_t codePointAt(QStringView s, qsizetype i, qsizetype *units)
-{
-    if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(s[i], s[i + 1]);
-    }
-    *units = 1;
-    return s[i].unicode();
-}
-
-void appendCodePoint(QString &out, char32_t c)
-{
-    if (QChar::requiresSurrogates(c)) {
-        out.append(QChar(QChar::highSurrogate(c)));
-        out.append(QChar(QChar::lowSurrogate(c)));
-    } else {
-        out.append(QChar(char16_t(c)));
-    }
-}
-
-QStringView trimmedSpaces(QStringView s)
-{
-    qsizetype from = 0, to = s.size();
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.sliced(from, to - from);
 }
 
 } // namespace
@@ -177,7 +149,7 @@ QString reflowByEndMarks(const QString &text, const QString &marks)
     std::vector<char32_t> list;
     QHash<char32_t, int> typed; // how often each mark was typed
     for (qsizetype i = 0, units = 0; i < marks.size(); i += units) {
-        const char32_t c = codePointAt(marks, i, &units);
+        const char32_t c = textcore::codePointAt(marks, i, &units);
         // Spaces, CR and LF would match the breaks and indents the command inserts itself.
         if (c == u' ' || c == u'\r' || c == u'\n')
             continue;
@@ -217,7 +189,7 @@ QString reflowByEndMarks(const QString &text, const QString &marks)
         }
         bool closesParagraph = false; // the previous character was a mark that claimed this closer
         for (size_t i = 0; i < len; ++i) {
-            appendCodePoint(out, run[i]);
+            textcore::appendCodePoint(out, run[i]);
             if (claimed[i]) {
                 // A mark whose closer was then claimed by another mark keeps neither break.
                 closesParagraph = i + 1 < len && !claimed[i + 1];
@@ -284,7 +256,7 @@ QString reflowByCount(const QString &paragraph, int charsPerLine)
     pieces.reserve(p.size() + 2 * (p.size() / charsPerLine + 1));
     int inPiece = 0;
     for (qsizetype i = 0, units = 0; i < p.size(); i += units) {
-        codePointAt(p, i, &units);
+        textcore::codePointAt(p, i, &units);
         pieces.append(p.sliced(i, units));
         if (++inPiece == charsPerLine) {
             pieces.append(kCrLf);
@@ -295,7 +267,7 @@ QString reflowByCount(const QString &paragraph, int charsPerLine)
         pieces.append(kCrLf);
     // The trim takes the paragraph's own indent, which the first piece counted as characters.
     QString out = kIndent.toString();
-    out.append(trimmedSpaces(pieces));
+    out.append(textcore::trimmedBlanks(pieces));
     return out;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/texttable.h"
 
+#include "textcore/chars.h"
+
 #include "textops/lines.h"
 
 #include <QList>
@@ -13,16 +15,6 @@ namespace textops {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-QStringView trimmedSpaces(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 // One border line: its left end, each column's run of fill, the joint between columns, its right end.
 QString borderLine(QChar left, QChar fill, QChar joint, QChar right, const QList<int> &runs)
@@ -85,7 +77,7 @@ QString textToTable(const QString &text, const QString &delimiter)
         return text;
     QList<QStringView> lines = linesOf(text);
     const qsizetype columns = lines.first().split(delimiter).size();
-    if (trimmedSpaces(lines.last()).isEmpty())
+    if (textcore::trimmedBlanks(lines.last()).isEmpty())
         lines.removeLast();
     if (lines.isEmpty())
         return text;
@@ -95,7 +87,7 @@ QString textToTable(const QString &text, const QString &delimiter)
     QList<int> widths(columns, 0);
     for (QStringView line : std::as_const(lines)) {
         QStringList cells;
-        for (QStringView field : trimmedSpaces(line).split(delimiter))
+        for (QStringView field : textcore::trimmedBlanks(line).split(delimiter))
             cells.append(field.toString());
         cells.resize(columns);
         for (qsizetype c = 0; c < columns; ++c)
