@@ -121,6 +121,10 @@ bool decodeFourBytes(const uchar *p, QString &out)
     return !out.contains(QChar::ReplacementCharacter) || std::memcmp(p, kReplacementCode, 4) == 0;
 }
 
+
+
+} // namespace
+
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
@@ -170,9 +174,7 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-} // namespace
-
-QString decodeGb18030(QByteArrayView bytes)
+QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
 {
     const GbTables &t = gbTables();
     QString out;
@@ -182,6 +184,7 @@ QString decodeGb18030(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     QString extra; // four-byte sequences, rare enough to go through a small string
+    qsizetype invalid = 0;
     while (p < end) {
         const uchar c = *p;
         if (c < 0x80) {
@@ -213,9 +216,12 @@ QString decodeGb18030(QByteArrayView bytes)
         // A byte that starts no valid sequence stands for one replacement character; the next
         // byte is read afresh so an ASCII byte after a broken lead is not swallowed.
         dst[used++] = QChar::ReplacementCharacter;
+        ++invalid;
         ++p;
     }
     out.truncate(used);
+    if (invalidBytes)
+        *invalidBytes = invalid;
     return out;
 }
 

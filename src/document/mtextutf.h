@@ -43,10 +43,13 @@ QString codePageName(CodePage cp);
 QString readTextFile(const QString &path, qint32 &kind, CodePage cp = fileCodePage(QString()));
 
 // Decoding and encoding of byte buffers.
-QString decodeGb18030(QByteArrayView bytes);
+// invalidBytes (optional): how many bytes started no valid sequence and became U+FFFD.
+QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes = nullptr);
 QByteArray encodeGb18030(QStringView text);
 QString decode(QByteArrayView bytes, CodePage cp);
 QByteArray encode(QStringView text, CodePage cp);
+// Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(QByteArrayView bytes);
 // The rule for bytes without a mark: valid UTF-8 reads as UTF-8, anything else as GB18030.
 QString decodeUnmarked(QByteArrayView bytes);
 // Detects a mark in a byte buffer and decodes the rest (standard input, in-memory files).

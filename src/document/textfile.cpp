@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/textfile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace document {
+
+QString encodingName(Encoding e)
+{
+    switch (e) {
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Utf8Bom:
+        return QStringLiteral("UTF-8 BOM");
+    case Encoding::Gb18030:
+        return QStringLiteral("GB18030");
+    case Encoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE");
+    case Encoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE");
+    }
+    return {};
+}
+
+QString lineEndsName(LineEnds l)
+{
+    switch (l) {
+    case LineEnds::CrLf:
+        return QStringLiteral("CRLF");
+    case LineEnds::Lf:
+        return QStringLiteral("LF");
+    case LineEnds::Cr:
+        return QStringLiteral("CR");
+    }
+    return {};
+}
+
+QString formName(const TextForm &form)
+{
+    return encodingName(form.encoding) + QStringLiteral(" · ") + lineEndsName(form.lineEnds);
+}
+
+TextForm newDocumentForm(CodePage cp)
+{
+    return {cp == CodePage::Gb18030 ? Encoding::Gb18030 : Encoding::Utf8, LineEnds::CrLf};
+}
+
+namespace {
+
+// The first break decides; a text without one gets the program's own.
+LineEnds lineEndsOf(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return LineEnds::Lf;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? LineEnds::CrLf : LineEnds::Cr;
+    }
+    return LineEnds::CrLf;
+}
+
+// Every CR, LF and CR LF as CR LF. Text that has CR LF only is returned as it is, without a copy.
+QString withCrLf(QString text)
+{
+    const qsizetype n = text.size();
+    const QChar *s = text.constData();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r') {
+            if (i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+            else
+                ++lone;
+        } else if (s[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0)
+        return text;
+    QString out(n + lone, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == u'\r' || c == u'\n') {
+            *d++ = u'\r';
+            *d++ = u'\n';
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+        } else {
+            *d++ = c;
+        }
+    }
+    return out;
+}
+
+// CR LF pairs as the form's break; everything else as it is.
+QString withLineEnds(QStringView text, LineEnds ends)
+{
+    if (ends == LineEnds::CrLf)
+        return text.toString();
+    const QChar brk = ends == LineEnds::Lf ? QChar(u'\n') : QChar(u'\r');
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            *d++ = brk;
+            ++i;
+        } else {
+            *d++ = text[i];
+        }
+    }
+    out.truncate(d - out.constData());
+    return out;
+}
+
+QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid)
+{
+    // A U+FEFF that is not taken as a mark is text, and stays.
+    QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QString s = dec.decode(bytes);
+    if (!isValidUtf8(bytes))
+        *invalid = std::max<qsizetype>(1, s.count(QChar::ReplacementCharacter));
+    return s;
+}
+
+QString decodeUtf16(QByteArrayView body, bool bigEndian, qsizetype *invalid)
+{
+    const qsizetype units = body.size() / 2;
+    QString s(units, Qt::Uninitialized);
+    const auto *p = reinterpret_cast<const uchar *>(body.data());
+    char16_t *d = reinterpret_cast<char16_t *>(s.data());
+    for (qsizetype i = 0; i < units; ++i)
+        d[i] = bigEndian ? char16_t((p[2 * i] << 8) | p[2 * i + 1]) : char16_t(p[2 * i] | (p[2 * i + 1] << 8));
+    // An odd last byte belongs to no character.
+    if (body.size() & 1)
+        *invalid = 1;
+    return s;
+}
+
+// FF FE 00 00 is both a UTF-32 LE mark and a UTF-16 LE mark before U+0000; only whole, valid
+// four-byte code points make it UTF-32.
+bool looksLikeUtf32(QByteArrayView bytes, bool bigEndian)
+{
+    if (bytes.size() % 4 != 0)
+        return false;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    for (qsizetype i = 4; i < bytes.size(); i += 4) {
+        const quint32 c = bigEndian ? (quint32(p[i]) << 24 | quint32(p[i + 1]) << 16 | quint32(p[i + 2]) << 8 | p[i + 3])
+                                    : (quint32(p[i + 3]) << 24 | quint32(p[i + 2]) << 16 | quint32(p[i + 1]) << 8 | p[i]);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+    }
+    return true;
+}
+
+DecodedText finish(QString text, Encoding encoding, qsizetype invalid)
+{
+    DecodedText d;
+    d.form.encoding = encoding;
+    d.form.lineEnds = lineEndsOf(text);
+    d.hasNul = text.contains(QChar(u'\0'));
+    d.invalidBytes = invalid;
+    d.text = withCrLf(std::move(text));
+    return d;
+}
+
+} // namespace
+
+DecodedText decodeText(QByteArrayView bytes)
+{
+    quint32 head = 0;
+    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
+        head |= quint32(uchar(bytes[i])) << (8 * i);
+    BomInfo bom = detectBom(head);
+    if (bom.kind == Utf32LeKind && !looksLikeUtf32(bytes, false))
+        bom = {Utf16LeKind, 2};
+    if (bom.kind == Utf32LeKind || bom.kind == Utf32BeKind) {
+        DecodedText d;
+        d.unsupported = true;
+        return d;
+    }
+    qsizetype invalid = 0;
+    const QByteArrayView body = bytes.sliced(std::min<qsizetype>(bom.length, bytes.size()));
+    switch (bom.kind) {
+    case Utf8Kind:
+        {
+            QString text = decodeUtf8Keeping(body, &invalid);
+            return finish(std::move(text), Encoding::Utf8Bom, invalid);
+        }
+    case Utf16LeKind:
+        {
+            QString text = decodeUtf16(body, false, &invalid);
+            return finish(std::move(text), Encoding::Utf16Le, invalid);
+        }
+    case Utf16BeKind:
+        {
+            QString text = decodeUtf16(body, true, &invalid);
+            return finish(std::move(text), Encoding::Utf16Be, invalid);
+        }
+    default:
+        break;
+    }
+    if (isValidUtf8(bytes))
+        return finish(decodeUtf8Keeping(bytes, &invalid), Encoding::Utf8, 0);
+    QString text = decodeGb18030(bytes, &invalid);
+    return finish(std::move(text), Encoding::Gb18030, invalid);
+}
+
+DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
+{
+    qsizetype invalid = 0;
+    auto skip = [&](QByteArrayView mark) { return bytes.startsWith(mark) ? bytes.sliced(mark.size()) : bytes; };
+    switch (encoding) {
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom: {
+        const QByteArrayView body = skip("\xEF\xBB\xBF");
+        // Without its mark in the bytes the file is plain UTF-8, and is saved so.
+        const Encoding e = body.size() < bytes.size() ? Encoding::Utf8Bom : Encoding::Utf8;
+        {
+            QString text = decodeUtf8Keeping(body, &invalid);
+            return finish(std::move(text), e, invalid);
+        }
+    }
+    case Encoding::Gb18030: {
+        QString text = decodeGb18030(bytes, &invalid);
+        return finish(std::move(text), Encoding::Gb18030, invalid);
+    }
+    case Encoding::Utf16Le:
+        {
+            QString text = decodeUtf16(skip("\xFF\xFE"), false, &invalid);
+            return finish(std::move(text), Encoding::Utf16Le, invalid);
+        }
+    case Encoding::Utf16Be:
+        {
+            QString text = decodeUtf16(skip("\xFE\xFF"), true, &invalid);
+            return finish(std::move(text), Encoding::Utf16Be, invalid);
+        }
+    }
+    return {};
+}
+
+QByteArray encodeText(QStringView text, const TextForm &form)
+{
+    const QString t = withLineEnds(text, form.lineEnds);
+    switch (form.encoding) {
+    case Encoding::Utf8:
+        return t.toUtf8();
+    case Encoding::Utf8Bom:
+        return QByteArray("\xEF\xBB\xBF") + t.toUtf8();
+    case Encoding::Gb18030:
+        return encodeGb18030(t);
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be: {
+        const bool be = form.encoding == Encoding::Utf16Be;
+        QByteArray out(2 + 2 * t.size(), Qt::Uninitialized);
+        auto *d = reinterpret_cast<uchar *>(out.data());
+        *d++ = be ? 0xFE : 0xFF;
+        *d++ = be ? 0xFF : 0xFE;
+        for (const QChar c : t) {
+            const char16_t u = c.unicode();
+            *d++ = uchar(be ? u >> 8 : u & 0xFF);
+            *d++ = uchar(be ? u & 0xFF : u >> 8);
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+FileBytes readFileBytes(const QString &path, qint64 limit)
+{
+    FileBytes r;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) {
+        r.errorNumber = errno;
+        r.problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::NotFound
+                    : errno == EACCES                   ? ReadProblem::NoPermission
+                                                        : ReadProblem::ReadFailed;
+        return r;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        r.problem = ReadProblem::IsFolder;
+        return r;
+    }
+    // A FIFO, a device or a socket could block or never end; none of them is a document.
+    if (!S_ISREG(st.st_mode)) {
+        r.problem = ReadProblem::NotRegularFile;
+        return r;
+    }
+    if (st.st_size > limit) {
+        r.problem = ReadProblem::TooLarge;
+        return r;
+    }
+    // O_NONBLOCK: should the path be swapped for a FIFO after the check, opening it does not wait.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        r.errorNumber = errno;
+        r.problem = errno == EACCES || errno == EPERM ? ReadProblem::NoPermission
+                    : errno == ENOENT                 ? ReadProblem::NotFound
+                                                      : ReadProblem::ReadFailed;
+        return r;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        r.problem = ReadProblem::NotRegularFile;
+        return r;
+    }
+    // Read to the end even if the file grew since the check, but never past the limit.
+    try {
+        r.bytes.resize(qsizetype(std::min<qint64>(opened.st_size, limit)));
+        qsizetype used = 0;
+        for (;;) {
+            if (used == r.bytes.size()) {
+                if (used >= limit)
+                    break;
+                r.bytes.resize(qsizetype(std::min<qint64>(limit, used + 65536)));
+            }
+            const ssize_t got = ::read(fd, r.bytes.data() + used, size_t(r.bytes.size() - used));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                r.errorNumber = errno;
+                r.problem = ReadProblem::ReadFailed;
+                break;
+            }
+            if (got == 0)
+                break;
+            used += got;
+        }
+        r.bytes.truncate(used);
+        if (r.problem == ReadProblem::None && used >= limit) {
+            char probe = 0;
+            if (::read(fd, &probe, 1) == 1)
+                r.problem = ReadProblem::TooLarge;
+        }
+    } catch (const std::bad_alloc &) {
+        r.problem = ReadProblem::TooLarge;
+    }
+    ::close(fd);
+    if (!r.ok())
+        r.bytes.clear();
+    return r;
+}
+
+QString readProblemText(ReadProblem problem, int errorNumber)
+{
+    switch (problem) {
+    case ReadProblem::None:
+        return {};
+    case ReadProblem::NotFound:
+        return QStringLiteral("文件不存在");
+    case ReadProblem::NoPermission:
+        return QStringLiteral("没有读取该文件的权限");
+    case ReadProblem::IsFolder:
+        return QStringLiteral("这是一个文件夹，不是文件");
+    case ReadProblem::NotRegularFile:
+        return QStringLiteral("这不是普通文件（管道、设备或套接字）");
+    case ReadProblem::TooLarge:
+        return QStringLiteral("文件太大，无法打开");
+    case ReadProblem::ReadFailed:
+        return errorNumber ? QStringLiteral("读取失败：") + QString::fromLocal8Bit(std::strerror(errorNumber))
+                           : QStringLiteral("读取失败");
+    }
+    return {};
+}
+
+} // namespace document

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "document/mtextutf.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Plain-text files as documents: the form a file was read in (encoding and line ends), reading that
+// says why it failed, and writing the same form back, so a file opened and saved unchanged keeps its
+// bytes. Inside the program paragraphs end in CR LF; the form is applied only to bytes.
+namespace document {
+
+enum class Encoding { Utf8, Utf8Bom, Gb18030, Utf16Le, Utf16Be };
+enum class LineEnds { CrLf, Lf, Cr };
+
+struct TextForm {
+    Encoding encoding = Encoding::Utf8;
+    LineEnds lineEnds = LineEnds::CrLf;
+    bool operator==(const TextForm &) const = default;
+};
+
+// "UTF-8", "UTF-8 BOM", "GB18030", "UTF-16 LE", "UTF-16 BE"; "CRLF", "LF", "CR".
+QString encodingName(Encoding e);
+QString lineEndsName(LineEnds l);
+// The status-bar text: "GB18030 · CRLF".
+QString formName(const TextForm &form);
+// The form of a new document: the file code page and CR LF.
+TextForm newDocumentForm(CodePage cp);
+
+struct DecodedText {
+    QString text; // every CR, LF and CR LF made CR LF
+    TextForm form;
+    qsizetype invalidBytes = 0; // bytes that decoded to U+FFFD: writing back would not give them again
+    bool hasNul = false;        // a NUL byte or character: probably not a text file
+    bool unsupported = false;   // a UTF-32 mark: nothing was decoded
+    bool clean() const { return invalidBytes == 0 && !unsupported; }
+};
+
+// Detects a byte-order mark (else valid UTF-8 is UTF-8 and anything else GB18030) and the line ends
+// (the first break found; CR LF when there is none).
+DecodedText decodeText(QByteArrayView bytes);
+// The same in a given encoding, for "reopen with encoding": a mark of that encoding is skipped.
+DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);
+// text with CR LF breaks (as the program holds it) in form: line ends first, then the encoding with
+// its mark. Lone CRs and LFs inside the text are left alone.
+QByteArray encodeText(QStringView text, const TextForm &form);
+
+enum class ReadProblem { None, NotFound, NoPermission, IsFolder, NotRegularFile, TooLarge, ReadFailed };
+
+// The largest file read whole as a document or a data file. A QString holds at most 2^31 units.
+inline constexpr qint64 kMaxTextFileBytes = qint64(1) << 30;
+
+struct FileBytes {
+    QByteArray bytes;
+    ReadProblem problem = ReadProblem::None;
+    int errorNumber = 0; // errno of a failed open or read
+    bool ok() const { return problem == ReadProblem::None; }
+};
+
+// Reads a regular file (a link is followed) whole. Folders, FIFOs, devices and sockets are refused
+// without being opened for reading, so nothing can hang on them; so is a file larger than limit.
+FileBytes readFileBytes(const QString &path, qint64 limit = kMaxTextFileBytes);
+
+// The reason a file could not be read, for a message: "文件不存在", "没有读取该文件的权限" …
+QString readProblemText(ReadProblem problem, int errorNumber = 0);
+
+} // namespace document

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace document;
+
+Q_DECLARE_METATYPE(document::Encoding)
+Q_DECLARE_METATYPE(document::LineEnds)
+Q_DECLARE_METATYPE(document::ReadProblem)
+
+namespace {
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile f(QStringLiteral(QUILLET_FIXTURES "/text/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+QByteArray replaced(QByteArray bytes, const QByteArray &from, const QByteArray &to)
+{
+    return bytes.replace(from, to);
+}
+
+} // namespace
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Opening and saving unchanged gives back the same bytes, in every encoding and with every kind of
+    // line end.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Encoding>("encoding");
+        QTest::addColumn<LineEnds>("lineEnds");
+        const QByteArray utf8 = fixtureBytes(u"hongloumeng-ch01.utf8.txt"_s);
+        QTest::newRow("utf8") << utf8 << Encoding::Utf8 << LineEnds::CrLf;
+        QTest::newRow("utf8 bom") << fixtureBytes(u"hongloumeng-ch01.utf8bom.txt"_s) << Encoding::Utf8Bom << LineEnds::CrLf;
+        QTest::newRow("gbk") << fixtureBytes(u"hongloumeng-ch01.gbk.txt"_s) << Encoding::Gb18030 << LineEnds::CrLf;
+        QTest::newRow("utf16le") << fixtureBytes(u"hongloumeng-ch01.utf16le-bom.txt"_s) << Encoding::Utf16Le << LineEnds::CrLf;
+        QTest::newRow("utf16be") << fixtureBytes(u"hongloumeng-ch01.utf16be-bom.txt"_s) << Encoding::Utf16Be << LineEnds::CrLf;
+        QTest::newRow("sunzi gbk") << fixtureBytes(u"gbk_sunzi-bingfa-simplified-gbk.txt"_s) << Encoding::Gb18030
+                                   << decodeText(fixtureBytes(u"gbk_sunzi-bingfa-simplified-gbk.txt"_s)).form.lineEnds;
+        QTest::newRow("sunzi utf8") << fixtureBytes(u"utf8_sunzi-bingfa-simplified-utf-8.txt"_s) << Encoding::Utf8
+                                    << decodeText(fixtureBytes(u"utf8_sunzi-bingfa-simplified-utf-8.txt"_s)).form.lineEnds;
+        QTest::newRow("utf8 lf") << replaced(utf8, "\r\n", "\n") << Encoding::Utf8 << LineEnds::Lf;
+        QTest::newRow("utf8 cr") << replaced(utf8, "\r\n", "\r") << Encoding::Utf8 << LineEnds::Cr;
+        QTest::newRow("gbk lf") << replaced(fixtureBytes(u"hongloumeng-ch01.gbk.txt"_s), "\r\n", "\n") << Encoding::Gb18030
+                                << LineEnds::Lf;
+        QTest::newRow("no break") << "abc"_ba << Encoding::Utf8 << LineEnds::CrLf;
+        QTest::newRow("empty") << QByteArray() << Encoding::Utf8 << LineEnds::CrLf;
+        QTest::newRow("mark only") << "\xEF\xBB\xBF"_ba << Encoding::Utf8Bom << LineEnds::CrLf;
+        // FF FE 00 00 that is not whole UTF-32 is UTF-16 LE starting with U+0000.
+        QTest::newRow("utf16le nul first") << "\xFF\xFE\x00\x00\x41\x00"_ba << Encoding::Utf16Le << LineEnds::CrLf;
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Encoding, encoding);
+        QFETCH(LineEnds, lineEnds);
+        const DecodedText d = decodeText(bytes);
+        QVERIFY(d.clean());
+        QCOMPARE(d.form.encoding, encoding);
+        QCOMPARE(d.form.lineEnds, lineEnds);
+        // Inside, every paragraph ends in CR LF whatever the file had.
+        QVERIFY(!d.text.contains(QRegularExpression(u"\r(?!\n)|(?<!\r)\n"_s)));
+        QCOMPARE(encodeText(d.text, d.form), bytes);
+    }
+
+    void problemsAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("unsupported");
+        QTest::addColumn<bool>("invalid");
+        QTest::addColumn<bool>("nul");
+        const QByteArray utf32 = "\xFF\xFE\x00\x00\x2D\x4E\x00\x00\x87\x65\x00\x00\x0D\x00\x00\x00\x0A\x00\x00\x00"_ba;
+        QTest::newRow("utf32 le") << utf32 << true << false << false;
+        QTest::newRow("utf32 be") << "\x00\x00\xFE\xFF\x00\x00\x4E\x2D"_ba << true << false << false;
+        QTest::newRow("broken gbk") << "\xD6\xD0\xFF\x41"_ba << false << true << false;
+        QTest::newRow("broken utf8 after mark") << "\xEF\xBB\xBF\xE4\xB8"_ba << false << true << false;
+        QTest::newRow("odd utf16") << "\xFF\xFE\x41\x00\x42"_ba << false << true << false;
+        QTest::newRow("binary") << "ELF\x00\x01\x02"_ba << false << false << true;
+    }
+    void problemsAreReported()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, unsupported);
+        QFETCH(bool, invalid);
+        QFETCH(bool, nul);
+        const DecodedText d = decodeText(bytes);
+        QCOMPARE(d.unsupported, unsupported);
+        QCOMPARE(d.invalidBytes > 0, invalid);
+        QCOMPARE(d.hasNul, nul);
+        QCOMPARE(d.clean(), !unsupported && !invalid);
+    }
+
+    void reopenInAnotherEncoding()
+    {
+        const QByteArray gbk = fixtureBytes(u"hongloumeng-ch01.gbk.txt"_s);
+        const DecodedText asGb = decodeTextAs(gbk, Encoding::Gb18030);
+        QCOMPARE(asGb.text, decodeText(fixtureBytes(u"hongloumeng-ch01.utf8.txt"_s)).text);
+        const DecodedText asUtf8 = decodeTextAs(gbk, Encoding::Utf8);
+        QCOMPARE(asUtf8.form.encoding, Encoding::Utf8);
+        QVERIFY(!asUtf8.clean());
+        // A mark of the asked encoding is a mark, not text.
+        QCOMPARE(decodeTextAs("\xEF\xBB\xBFok"_ba, Encoding::Utf8).text, u"ok"_s);
+        QCOMPARE(decodeTextAs("\xEF\xBB\xBFok"_ba, Encoding::Utf8).form.encoding, Encoding::Utf8Bom);
+    }
+
+    void saveInAnotherForm()
+    {
+        const QString text = u"第一回\r\n甄士隐\r\n"_s;
+        QCOMPARE(encodeText(text, {Encoding::Utf8, LineEnds::Lf}), "\xE7\xAC\xAC\xE4\xB8\x80\xE5\x9B\x9E\n\xE7\x94\x84\xE5\xA3\xAB\xE9\x9A\x90\n"_ba);
+        QCOMPARE(encodeText(u"a\r\nb"_s, {Encoding::Utf16Be, LineEnds::Cr}), "\xFE\xFF\x00\x61\x00\x0D\x00\x62"_ba);
+        QCOMPARE(encodeText(u"a\r\nb"_s, {Encoding::Gb18030, LineEnds::CrLf}), "a\r\nb"_ba);
+        QCOMPARE(formName({Encoding::Gb18030, LineEnds::CrLf}), u"GB18030 · CRLF"_s);
+    }
+
+    void readingRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ReadProblem>("problem");
+        QTest::newRow("missing") << u"missing"_s << ReadProblem::NotFound;
+        QTest::newRow("folder") << u"folder"_s << ReadProblem::IsFolder;
+        QTest::newRow("fifo") << u"fifo"_s << ReadProblem::NotRegularFile;
+        QTest::newRow("device") << u"/dev/zero"_s << ReadProblem::NotRegularFile;
+        QTest::newRow("too large") << u"large"_s << ReadProblem::TooLarge;
+        QTest::newRow("below the limit") << u"small"_s << ReadProblem::None;
+        QTest::newRow("link to a file") << u"link"_s << ReadProblem::None;
+    }
+    void readingRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(ReadProblem, problem);
+        QTemporaryDir dir;
+        QString path = kind.startsWith(u'/') ? kind : dir.filePath(kind);
+        auto write = [](const QString &p, const QByteArray &b) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(b);
+        };
+        if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"large" || kind == u"small")
+            write(path, QByteArray(kind == u"large" ? 101 : 100, 'x'));
+        else if (kind == u"link") {
+            write(dir.filePath(u"target"_s), "text");
+            QVERIFY(QFile::link(dir.filePath(u"target"_s), path));
+        }
+        const FileBytes r = readFileBytes(path, 100);
+        QCOMPARE(r.problem, problem);
+        QCOMPARE(r.ok(), problem == ReadProblem::None);
+        if (!r.ok())
+            QVERIFY(!readProblemText(r.problem, r.errorNumber).isEmpty());
+    }
+
+    void unreadableFile()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"secret.txt"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+        QCOMPARE(readFileBytes(path).problem, ReadProblem::NoPermission);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
