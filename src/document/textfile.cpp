@@ -189,21 +189,18 @@ DecodedText decodeText(QByteArrayView bytes)
     qsizetype invalid = 0;
     const QByteArrayView body = bytes.sliced(std::min<qsizetype>(bom.length, bytes.size()));
     switch (bom.kind) {
-    case Utf8Kind:
-        {
-            QString text = decodeUtf8Keeping(body, &invalid);
-            return finish(std::move(text), Encoding::Utf8Bom, invalid);
-        }
-    case Utf16LeKind:
-        {
-            QString text = decodeUtf16(body, false, &invalid);
-            return finish(std::move(text), Encoding::Utf16Le, invalid);
-        }
-    case Utf16BeKind:
-        {
-            QString text = decodeUtf16(body, true, &invalid);
-            return finish(std::move(text), Encoding::Utf16Be, invalid);
-        }
+    case Utf8Kind: {
+        QString text = decodeUtf8Keeping(body, &invalid);
+        return finish(std::move(text), Encoding::Utf8Bom, invalid);
+    }
+    case Utf16LeKind: {
+        QString text = decodeUtf16(body, false, &invalid);
+        return finish(std::move(text), Encoding::Utf16Le, invalid);
+    }
+    case Utf16BeKind: {
+        QString text = decodeUtf16(body, true, &invalid);
+        return finish(std::move(text), Encoding::Utf16Be, invalid);
+    }
     default:
         break;
     }
@@ -223,25 +220,21 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
         const QByteArrayView body = skip("\xEF\xBB\xBF");
         // Without its mark in the bytes the file is plain UTF-8, and is saved so.
         const Encoding e = body.size() < bytes.size() ? Encoding::Utf8Bom : Encoding::Utf8;
-        {
-            QString text = decodeUtf8Keeping(body, &invalid);
-            return finish(std::move(text), e, invalid);
-        }
+        QString text = decodeUtf8Keeping(body, &invalid);
+        return finish(std::move(text), e, invalid);
     }
     case Encoding::Gb18030: {
         QString text = decodeGb18030(bytes, &invalid);
         return finish(std::move(text), Encoding::Gb18030, invalid);
     }
-    case Encoding::Utf16Le:
-        {
-            QString text = decodeUtf16(skip("\xFF\xFE"), false, &invalid);
-            return finish(std::move(text), Encoding::Utf16Le, invalid);
-        }
-    case Encoding::Utf16Be:
-        {
-            QString text = decodeUtf16(skip("\xFE\xFF"), true, &invalid);
-            return finish(std::move(text), Encoding::Utf16Be, invalid);
-        }
+    case Encoding::Utf16Le: {
+        QString text = decodeUtf16(skip("\xFF\xFE"), false, &invalid);
+        return finish(std::move(text), Encoding::Utf16Le, invalid);
+    }
+    case Encoding::Utf16Be: {
+        QString text = decodeUtf16(skip("\xFE\xFF"), true, &invalid);
+        return finish(std::move(text), Encoding::Utf16Be, invalid);
+    }
     }
     return {};
 }
