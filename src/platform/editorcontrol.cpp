@@ -375,6 +375,7 @@ private:
 EditorControl::EditorControl(QWidget *parentWidget)
     : m_edit(new EditorWidget(this, parentWidget))
     , m_codePage(document::fileCodePage(QString()))
+    , m_form(document::newDocumentForm(m_codePage))
 {
     m_edit->setUndoRedoEnabled(false);
     m_edit->setAcceptRichText(true);
@@ -428,7 +429,12 @@ void EditorControl::adoptDocument(QTextDocument *fresh)
     fresh->setParent(old->parent());
     fresh->setDocumentMargin(old->documentMargin());
     QPointer<QTextDocument> oldGuard(old);
+    // The widget lays a new document out for its viewport as it is now, which for a window not yet
+    // shown is a sliver; the wrapping width stays the one the text was laid out for, and a width
+    // never set for a real viewport means no wrapping until the widget is sized.
+    const qreal width = old->textWidth();
     m_edit->setDocument(fresh);
+    fresh->setTextWidth(width > 0 ? width : -1);
     if (oldGuard)
         delete oldGuard.data();
     fresh->setDefaultFont(m_edit->font());
@@ -546,11 +552,16 @@ QString EditorControl::text() const
 
 void EditorControl::replacePlainText(const QString &text)
 {
-    QTextDocument *d = doc();
-    d->setPlainText(rawFromModel(text));
-    d->setUndoRedoEnabled(false);
-    // Clearing put the caret at 0. Setting it again would make the widget lay out the whole
-    // document at once, seconds for a large one, where it otherwise does so in steps.
+    // A document of its own, adopted whole: the widget then starts at the top with the caret at 0
+    // and lays the text out in steps. Replacing the text in place would carry the caret to the end,
+    // and putting it back would make the widget lay out the whole document at once.
+    QTextDocument *old = doc();
+    auto fresh = std::make_unique<QTextDocument>();
+    fresh->setUndoRedoEnabled(false);
+    fresh->setDefaultFont(m_edit->font());
+    fresh->setDefaultTextOption(old->defaultTextOption());
+    fresh->setPlainText(rawFromModel(text));
+    adoptDocument(fresh.release());
     m_edit->horizontalScrollBar()->setValue(0);
     m_edit->verticalScrollBar()->setValue(0);
 }
@@ -1127,6 +1138,7 @@ document::CodePage EditorControl::fileCodePage() const
 void EditorControl::setFileCodePage(document::CodePage cp)
 {
     m_codePage = cp;
+    m_form = document::newDocumentForm(cp);
 }
 
 bool EditorControl::loadFile(const QString &path, int type)
@@ -1144,6 +1156,11 @@ bool EditorControl::loadFile(const QString &path, int type)
         replacePlainText(text);
         return true;
     }
+    return loadRtf(bytes);
+}
+
+bool EditorControl::loadRtf(QByteArrayView bytes)
+{
     if (!richtext::rtf::looksLikeRtf(bytes))
         return false;
     // Read into a document of its own, so that a file that turns out unreadable leaves ours alone.
@@ -1163,7 +1180,7 @@ QByteArray EditorControl::fileBytes(int type) const
         // Plain text keeps no pictures or objects: their placeholder characters are dropped.
         QString plain = text();
         plain.remove(QChar::ObjectReplacementCharacter);
-        return document::encode(plain, m_codePage);
+        return document::encodeText(plain, m_form);
     }
     return richtext::rtf::write(*doc());
 }

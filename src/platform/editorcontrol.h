@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/mtextutf.h"
+#include "document/textfile.h"
 #include "document/undohistory.h"
 
 class QImage;
@@ -131,11 +132,17 @@ public:
     bool locked() const;
     void setLocked(bool locked);
 
-    // Files: type 0 RTF, 1 plain text in the file code page. A failed load leaves the document as it
-    // was; a save replaces the target only once the whole file is written.
+    // Files: type 0 RTF, 1 plain text. A failed load leaves the document as it was; a save replaces
+    // the target only once the whole file is written. Plain text is read in the file code page and
+    // written in the document's text form (its encoding and line ends); setting the code page makes
+    // the form that of a new document.
     document::CodePage fileCodePage() const;
     void setFileCodePage(document::CodePage cp);
+    document::TextForm textForm() const { return m_form; }
+    void setTextForm(const document::TextForm &form) { m_form = form; }
     bool loadFile(const QString &path, int type = RtfFile);
+    // RTF bytes as the document; false (the document untouched) when they are not RTF.
+    bool loadRtf(QByteArrayView bytes);
     bool saveFile(const QString &path, int type = RtfFile) const;
     // The same save, reporting 0 or the errno of the failure.
     int saveFileError(const QString &path, int type = RtfFile) const;
@@ -260,6 +267,7 @@ private:
     } m_blockText;
 
     document::CodePage m_codePage = document::CodePage::Utf8;
+    document::TextForm m_form;
     int m_rightMargin = WrapAtWindowEdge;
     QColor m_backColor;
     bool m_selectionHidden = false;

@@ -6,6 +6,8 @@
 #include "document/atomicwrite.h"
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
+#include "document/textfile.h"
+#include "richtext/rtf.h"
 #include "platform/editorcontrol.h"
 
 #include <QDir>
@@ -55,8 +57,8 @@ DocumentLifecycle::Answer DocumentLifecycle::askSave()
     const Answer a = m_prompter.message(QStringLiteral("文件已改变,是否保存?"), platform::Prompter::Buttons::YesNoCancel,
                                         platform::Prompter::Icon::Question, kTip);
     if (a == Answer::Yes) {
-        // A save that failed to write (the message has been shown) must not let the caller throw the
-        // text away; a Save As the user cancelled goes on as described.
+        // Neither a save that failed to write (the message has been shown) nor a Save As the user
+        // cancelled may let the caller throw the text away.
         return saveUnlessWriteFails() ? Answer::Yes : Answer::Cancel;
     }
     return a == Answer::No ? Answer::No : Answer::Cancel;
@@ -65,54 +67,71 @@ DocumentLifecycle::Answer DocumentLifecycle::askSave()
 bool DocumentLifecycle::saveUnlessWriteFails()
 {
     m_writeFailed = false;
-    save();
-    return !m_writeFailed;
+    return save() && !m_writeFailed;
 }
 
 void DocumentLifecycle::kfile()
 {
     m_currentPath.clear();
+    m_type = platform::EditorControl::PlainTextFile;
+    m_confirmSave = false;
+    m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
     Q_EMIT captionChanged(QString::fromUtf16(document::kUntitledCaption));
     m_modified = false;
 }
 
-bool DocumentLifecycle::loadPlain(const QString &path)
-{
-    return m_editor.loadFile(path, platform::EditorControl::PlainTextFile);
-}
-
 bool DocumentLifecycle::openDocument(const QString &path)
 {
-    const QFileInfo info(path);
-    Q_EMIT statusMessage(fileSizeText(info.exists() ? info.size() : 0));
-    bool loaded = false;
-    if (info.isFile()) {
-        if (typeOf(path) == platform::EditorControl::PlainTextFile) {
-            // Plain text shows in the control's font, which start-up took from the stored default
-            // font; formatting every paragraph here would make the widget lay out a whole novel at
-            // once instead of in steps.
-            qint32 kind = document::DetectKind;
-            m_editor.setText(document::readTextFile(path, kind, m_editor.fileCodePage()));
-            if (m_editor.text().trimmed().isEmpty() && info.size() > 0)
-                loaded = loadPlain(path);
-            else
-                loaded = true;
-        } else {
-            loaded = m_editor.loadFile(path, platform::EditorControl::RtfFile);
-        }
+    // Everything is read and decoded before the document changes, so a file that cannot be opened
+    // leaves the text, its file and its history as they were.
+    const document::FileBytes file = document::readFileBytes(path);
+    if (!file.ok()) {
+        reportOpenFailure(path, document::readProblemText(file.problem, file.errorNumber));
+        return false;
     }
-    if (!loaded) {
-        // The last resort reads the bytes as they are; a file that cannot even be read leaves the
-        // document alone and tells the caller.
-        if (!info.isFile() || !loadPlain(path))
+    int type = platform::EditorControl::PlainTextFile;
+    bool confirmSave = false;
+    // A name that says RTF is read as RTF only when the bytes are RTF; a plain text called
+    // "notes.rtf" stays plain text, and is saved so.
+    if (typeOf(path) == platform::EditorControl::RtfFile && richtext::rtf::looksLikeRtf(file.bytes)) {
+        if (!m_editor.loadRtf(file.bytes)) {
+            reportOpenFailure(path, QStringLiteral("RTF 文档已损坏，无法读取"));
             return false;
-        m_modified = false;
-        Q_EMIT documentReplaced();
-        return true;
+        }
+        type = platform::EditorControl::RtfFile;
+        m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
+    } else {
+        document::DecodedText decoded = document::decodeText(file.bytes);
+        if (decoded.unsupported) {
+            reportOpenFailure(path, QStringLiteral("不支持该文件的编码（UTF-32）"));
+            return false;
+        }
+        if (decoded.hasNul
+            && m_prompter.message(QStringLiteral("“%1”含有空字符，可能不是文本文件。\r\n仍要打开吗？").arg(QFileInfo(path).fileName()),
+                                  platform::Prompter::Buttons::YesNo, platform::Prompter::Icon::Warning, kTip)
+                   != Answer::Yes)
+            return false;
+        // Bytes that decoded to nothing valid, or NULs, would not be written back as they were.
+        confirmSave = decoded.hasNul || decoded.invalidBytes > 0;
+        // Plain text shows in the control's font, which start-up took from the stored default font;
+        // formatting every paragraph here would make the widget lay out a whole novel at once
+        // instead of in steps.
+        m_editor.setText(decoded.text);
+        m_editor.setTextForm(decoded.form);
     }
+    m_currentPath = path;
+    m_type = type;
+    m_confirmSave = confirmSave;
+    Q_EMIT statusMessage(fileSizeText(file.bytes.size()));
     hist(path);
     Q_EMIT documentReplaced();
     return true;
+}
+
+void DocumentLifecycle::reportOpenFailure(const QString &path, const QString &reason)
+{
+    m_prompter.message(QStringLiteral("无法打开“%1”：%2").arg(path, reason), platform::Prompter::Buttons::Ok,
+                       platform::Prompter::Icon::Warning, kTip);
 }
 
 void DocumentLifecycle::hist(const QString &path)
@@ -194,7 +213,16 @@ bool DocumentLifecycle::save()
 {
     if (m_currentPath.isEmpty())
         return saveAs();
-    if (writeDocument(m_currentPath, typeOf(m_currentPath)) != 0)
+    if (m_confirmSave) {
+        const Answer a = m_prompter.message(
+            QStringLiteral("“%1”含有无法按原样写回的内容（空字符或无法识别的字节），保存会改变这些字节。\r\n仍要保存吗？")
+                .arg(QFileInfo(m_currentPath).fileName()),
+            platform::Prompter::Buttons::YesNo, platform::Prompter::Icon::Warning, kTip);
+        if (a != Answer::Yes)
+            return false;
+        m_confirmSave = false;
+    }
+    if (writeDocument(m_currentPath, m_type) != 0)
         return false;
     m_modified = false;
     return true;
@@ -216,6 +244,8 @@ bool DocumentLifecycle::saveAs()
     if (writeDocument(path, typeOf(path)) != 0)
         return false;
     m_currentPath = path;
+    m_type = typeOf(path);
+    m_confirmSave = false;
     hist(path);
     Q_EMIT filesChanged();
     return true;
@@ -247,6 +277,8 @@ void DocumentLifecycle::saveUnderSelection()
     if (writeDocument(path, platform::EditorControl::PlainTextFile) != 0)
         return;
     m_currentPath = path;
+    m_type = platform::EditorControl::PlainTextFile;
+    m_confirmSave = false;
     hist(path);
     Q_EMIT filesChanged();
 }

@@ -41,13 +41,15 @@ public:
     void setBrowsedFolder(const QString &folder) { m_browsedFolder = folder; }
     void setListedFileCount(int n) { m_listedFiles = n; }
 
-    // Runs Save; false only when writing failed (a cancelled Save As is not a failure).
+    // Runs Save; false when nothing was written: writing failed, or the user cancelled the Save As
+    // or the question before saving.
     bool saveUnlessWriteFails();
     // The save-if-modified question; Cancel means the caller stops.
     Answer askSave();
     // Makes the document untitled.
     void kfile();
-    // Loads a file as the document and registers it; false when even the plain fallback failed.
+    // Reads a file and makes it the document; false, with a message and nothing changed, when it
+    // cannot be read.
     bool openDocument(const QString &path);
     // Caption and recent list for the document's file; clears the modified flag.
     void hist(const QString &path);
@@ -81,7 +83,7 @@ Q_SIGNALS:
 private:
     int writeDocument(const QString &path, int type);
     void reportWriteFailure(const QString &path, int err);
-    bool loadPlain(const QString &path);
+    void reportOpenFailure(const QString &path, const QString &reason);
 
     platform::EditorControl &m_editor;
     platform::Prompter &m_prompter;
@@ -90,6 +92,8 @@ private:
     QString m_currentPath;
     bool m_modified = false;
     bool m_writeFailed = false;
+    int m_type = 1;              // how Save writes the document: EditorControl::FileType
+    bool m_confirmSave = false;  // the file had bytes a save would not give back
     QString m_browsedFolder;
     int m_listedFiles = 0;
     FileWriter m_fileWriter;

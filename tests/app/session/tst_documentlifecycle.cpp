@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/session/documentlifecycle.h"
+#include "app/session/edithistory.h"
+#include "platform/editorcontrol.h"
+#include "platform/prompter.h"
+
+#include "windowsession.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Answer = platform::Prompter::Answer;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(QUILLET_FIXTURES "/text/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return f.readAll();
+}
+
+} // namespace
+
+class TestDocumentLifecycle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A file keeps its encoding and line ends: opened, edited and saved, only the edit changes.
+    void saveKeepsTheFileForm_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("form");
+        const QByteArray utf8 = fixture(u"hongloumeng-ch01.utf8.txt"_s);
+        QTest::newRow("gbk") << fixture(u"hongloumeng-ch01.gbk.txt"_s) << u"GB18030 · CRLF"_s;
+        QTest::newRow("utf8") << utf8 << u"UTF-8 · CRLF"_s;
+        QTest::newRow("utf8 bom") << fixture(u"hongloumeng-ch01.utf8bom.txt"_s) << u"UTF-8 BOM · CRLF"_s;
+        QTest::newRow("utf16le") << fixture(u"hongloumeng-ch01.utf16le-bom.txt"_s) << u"UTF-16 LE · CRLF"_s;
+        QTest::newRow("utf16be") << fixture(u"hongloumeng-ch01.utf16be-bom.txt"_s) << u"UTF-16 BE · CRLF"_s;
+        QTest::newRow("utf8 lf") << QByteArray(utf8).replace("\r\n", "\n") << u"UTF-8 · LF"_s;
+        QTest::newRow("gbk cr") << QByteArray(fixture(u"hongloumeng-ch01.gbk.txt"_s)).replace("\r\n", "\r")
+                                << u"GB18030 · CR"_s;
+    }
+    void saveKeepsTheFileForm()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, form);
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = s.write(u"novel.txt"_s, bytes);
+        s.start({path});
+        QCOMPARE(document::formName(s.editor().textForm()), form);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), bytes);
+
+        // An edit at the start changes only those bytes.
+        s.editor().setSelStart(0);
+        s.editor().setSelText(u"序"_s);
+        QVERIFY(s.window->document().save());
+        const QByteArray saved = test::WindowSession::bytesOf(path);
+        QCOMPARE(document::decodeText(saved).form, document::decodeText(bytes).form);
+        QVERIFY(saved.endsWith(bytes.right(200)));
+    }
+
+    // A file that cannot be read changes nothing: not the text, its file, its caption or its history.
+    void failedOpenChangesNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing") << u"missing.txt"_s;
+        QTest::newRow("folder") << u"folder"_s;
+        QTest::newRow("utf32") << u"u32.txt"_s;
+        QTest::newRow("binary refused") << u"binary.bin"_s;
+    }
+    void failedOpenChangesNothing()
+    {
+        QFETCH(QString, target);
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString mine = s.write(u"mine.txt"_s, "my text");
+        s.write(u"folder/inside.txt"_s, "x");
+        s.write(u"u32.txt"_s, QByteArray("\xFF\xFE\x00\x00\x2D\x4E\x00\x00", 8));
+        s.write(u"binary.bin"_s, QByteArray("\x7F" "ELF\x00\x01", 6));
+        s.start({mine});
+        s.editor().setSelStart(7);
+        s.editor().setSelText(u" typed"_s);
+        const QString caption = s.window->windowTitle();
+        s.prompter.clearShown();
+        s.answer(Answer::No); // the binary file's warning
+
+        QVERIFY(!s.window->document().openDocument(s.dir.filePath(target)));
+        QCOMPARE(s.editor().text(), u"my text typed"_s);
+        QCOMPARE(s.window->document().currentPath(), mine);
+        QVERIFY(s.window->document().isModified());
+        QCOMPARE(s.window->windowTitle(), caption);
+        QCOMPARE(s.messages().size(), 1); // the reason, or the binary file's question
+        s.action(u"mneundo"_s)->trigger();
+        QCOMPARE(s.editor().text(), u"my text"_s);
+        QCOMPARE(test::WindowSession::bytesOf(mine), "my text"_ba);
+    }
+
+    // A file with NUL bytes opens after the warning, and a save over it asks first.
+    void binaryFileAsksBeforeSave()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray bytes("a\x00" "b", 3);
+        const QString path = s.write(u"data.bin"_s, bytes);
+        s.start();
+        s.answer(Answer::Yes);
+        QVERIFY(s.window->document().openDocument(path));
+        QCOMPARE(s.editor().text(), QString::fromLatin1(bytes));
+        s.answer(Answer::No);
+        QVERIFY(!s.window->document().save());
+        QCOMPARE(s.messages().size(), 2);
+        s.answer(Answer::Yes);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), bytes);
+    }
+
+    // Yes to the save question, then Cancel in the Save As dialog: the window and the text stay.
+    void cancelledSaveAsCancelsTheAction_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("quit") << u"mnfquit"_s;
+        QTest::newRow("new") << u"mnfnew"_s;
+        QTest::newRow("close") << u"mnfclose"_s;
+    }
+    void cancelledSaveAsCancelsTheAction()
+    {
+        QFETCH(QString, action);
+        test::WindowSession s;
+        s.start();
+        s.window->show();
+        s.editor().setText(u"unsaved work"_s);
+        s.answer(Answer::Yes);
+        s.prompter.enqueue(QString()); // Cancel in the Save As dialog
+        s.action(action)->trigger();
+        QCOMPARE(s.editor().text(), u"unsaved work"_s);
+        QVERIFY(s.window->isVisible());
+        QVERIFY(s.window->document().isModified());
+    }
+
+    // A plain-text file called .rtf is plain text, and is written back as such.
+    void rtfNameWithPlainText()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = s.write(u"notes.rtf"_s, "just some notes\r\n");
+        s.start({path});
+        QCOMPARE(s.editor().text(), u"just some notes\r\n"_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), "just some notes\r\n"_ba);
+    }
+
+    // After opening, the caret is at the start, where reading begins.
+    void caretAtStartAfterOpen()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = s.write(u"novel.txt"_s, fixture(u"hongloumeng-ch01.utf8.txt"_s));
+        s.start({path});
+        QCOMPARE(s.editor().selStart(), 0);
+        QCOMPARE(s.editor().firstVisibleLine(), 0);
+    }
+};
+
+QTEST_MAIN(TestDocumentLifecycle)
+#include "tst_documentlifecycle.moc"
