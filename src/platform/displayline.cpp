@@ -13,4 +13,20 @@ QString readDisplayLine(const EditorControl &control, int line)
     return control.line(line);
 }
 
+QStringList displayLines(const EditorControl &control)
+{
+    const int n = control.lineCount();
+    QStringList lines;
+    lines.reserve(n);
+    for (int i = 0; i < n; ++i)
+        lines.append(readDisplayLine(control, i));
+    return lines;
+}
+
+int caretColumn(const EditorControl &control)
+{
+    const int end = control.selStart() + control.selLength();
+    return end - control.lineIndex(control.lineFromChar(end)) + 1;
+}
+
 } // namespace platform

@@ -3,6 +3,8 @@
 #include "files/listing.h"
 #include "files/patterns.h"
 
+#include "tempfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,17 +19,9 @@ using namespace Qt::StringLiterals;
 class TestFileOps : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dir;
+    test::TempFiles m_dir;
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write");
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) { return m_dir.write(name, bytes); }
     static QByteArray read(const QString &path)
     {
         QFile f(path);

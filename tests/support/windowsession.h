@@ -94,4 +94,15 @@ struct WindowSession {
     }
 };
 
+// A started window that binds the one command family a test tries.
+template<app::FeatureFactory Family>
+struct FamilySession : WindowSession {
+    FamilySession()
+    {
+        static const app::FeatureFactory kFamily[] = {Family};
+        features = kFamily;
+        start();
+    }
+};
+
 } // namespace test

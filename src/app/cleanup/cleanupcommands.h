@@ -2,14 +2,10 @@
 #pragma once
 
 #include "app/commands/commandcontext.h"
-#include "app/commands/textcommand.h"
 
 namespace app {
 
-void bindCleanupCommands(CommandMap &map, CommandContext &ctx);
+// The Delete and Reflow sub-menus of the Edit menu.
 std::unique_ptr<Feature> makeCleanupCommands(CommandContext &ctx);
-
-// The same family's quillet-text commands.
-QList<TextCommand> cleanupTextCommands();
 
 } // namespace app

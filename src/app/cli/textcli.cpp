@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/textcli.h"
 
-#include "richtext/documentfile.h"
-#include "app/cleanup/cleanupcommands.h"
+#include "app/cleanup/cleanuptable.h"
 #include "app/commands/textcommand.h"
-#include "app/conversion/conversioncommands.h"
-#include "app/files/filecommands.h"
-#include "app/generators/generatorcommands.h"
-#include "app/search/searchcommands.h"
-#include "app/tools/toolcommands.h"
+#include "app/conversion/conversiontable.h"
+#include "app/files/filetable.h"
+#include "app/generators/generatortable.h"
+#include "app/search/searchtable.h"
+#include "app/tools/tooltable.h"
 #include "document/atomicwrite.h"
+#include "richtext/documentfile.h"
 #include "richtext/rtf.h"
 
 #include <QFile>
@@ -32,25 +32,67 @@ int usageError(QIODevice *err, const QString &problem)
     return 2;
 }
 
-// The built-in command: the text itself, converted to the output code page.
-TextCommand textCommand()
+// How a text ends its lines: a file that breaks every line the same single-character way is written
+// back that way; everything else gets CR LF, the editor's own breaks.
+enum class LineEnds { CrLf, Lf, Cr };
+
+LineEnds lineEndsOf(const QString &text)
 {
-    return {QStringLiteral("text"), QString(), QStringLiteral("文本"), 0, 0, false,
-            [](const QString &text, const QStringList &, QString *) { return std::optional<QString>(text); }};
+    const qsizetype crs = text.count(u'\r'), lfs = text.count(u'\n');
+    if (crs == 0 && lfs > 0)
+        return LineEnds::Lf;
+    if (lfs == 0 && crs > 0)
+        return LineEnds::Cr;
+    return LineEnds::CrLf;
 }
 
-// Every command family, in the order the help lists them.
-QList<TextCommand> allTextCommands()
+// The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF.
+QString withCrLf(const QString &text)
 {
-    QList<TextCommand> all;
-    all += cleanupTextCommands();
-    all += conversionTextCommands();
-    all += generatorTextCommands();
-    all += searchTextCommands();
-    all += fileTextCommands();
-    all += toolTextCommands();
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out.append(u"\r\n");
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString withLineEnds(QString text, LineEnds ends)
+{
+    if (ends != LineEnds::CrLf)
+        text.replace(QStringLiteral("\r\n"), ends == LineEnds::Lf ? QStringLiteral("\n") : QStringLiteral("\r"));
+    return text;
+}
+
+// The built-in command: the text itself, converted to the output code page. It mirrors opening a file.
+const TextCommand kText{.item = "mnfopen", .name = "text", .run = [](const QString &text, const QStringList &, QString *) {
+                            return std::optional<QString>(text);
+                        },
+                        .variant = "文本"};
+
+} // namespace
+
+QList<TextCommand> textCommands()
+{
+    QList<TextCommand> all{kText};
+    for (const std::span<const TextCommand> family :
+         {cleanupTable(), conversionTable(), generatorTable(), searchTable(), fileTable(), toolTable()}) {
+        for (const TextCommand &c : family) {
+            if (*c.name)
+                all.append(c);
+        }
+    }
     return all;
 }
+
+namespace {
 
 QString helpText(const QList<TextCommand> &commands)
 {
@@ -58,8 +100,8 @@ QString helpText(const QList<TextCommand> &commands)
                                  "Reads each FILE (standard input when none), applies COMMAND and writes the result\n"
                                  "to standard output, back to each file (-i) or to PATH (-o).\n\ncommands:\n");
     for (const TextCommand &c : commands) {
-        const QString head = c.args.isEmpty() ? c.name : c.name + u' ' + c.args;
-        out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption);
+        const QString head = *c.args ? c.commandName() + u' ' + QString::fromLatin1(c.args) : c.commandName();
+        out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption());
     }
     return out;
 }
@@ -68,8 +110,7 @@ QString helpText(const QList<TextCommand> &commands)
 
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
 {
-    QList<TextCommand> commands{textCommand()};
-    commands += allTextCommands();
+    const QList<TextCommand> commands = textCommands();
     if (args.isEmpty())
         return usageError(io.err, QStringLiteral("no command given"));
     if (args.first() == u"--help" || args.first() == u"-h") {
@@ -77,7 +118,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         return 0;
     }
     const QString name = args.first();
-    const auto found = std::find_if(commands.cbegin(), commands.cend(), [&](const TextCommand &c) { return c.name == name; });
+    const auto found = std::find_if(commands.cbegin(), commands.cend(), [&](const TextCommand &c) { return c.commandName() == name; });
     if (found == commands.cend())
         return usageError(io.err, QStringLiteral("unknown command '%1'").arg(name));
     const TextCommand &command = *found;
@@ -112,7 +153,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     if (inPlace && !outPath.isEmpty())
         return usageError(io.err, QStringLiteral("-i and -o cannot be used together"));
     if (positional.size() < command.minArgs)
-        return usageError(io.err, QStringLiteral("%1 needs %2").arg(command.name, command.args));
+        return usageError(io.err, QStringLiteral("%1 needs %2").arg(command.commandName(), QString::fromLatin1(command.args)));
 
     // Optional arguments are taken as far as they go; what is left are files. A generator takes
     // every word as an argument.
@@ -127,7 +168,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     }
     if (command.generator) {
         if (!files.isEmpty())
-            return usageError(io.err, QStringLiteral("%1 takes no files").arg(command.name));
+            return usageError(io.err, QStringLiteral("%1 takes no files").arg(command.commandName()));
         QString error;
         const std::optional<QString> result = command.run(QString(), cmdArgs, &error);
         if (!result)
@@ -144,7 +185,9 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QByteArray collected; // for -o: every file's result, in order
     for (const QString &file : std::as_const(files)) {
         std::optional<QString> text;
-        if (file == u"-") {
+        // Standard input is no file whose line ends could be kept: it comes out as the editor writes.
+        const bool fromStdin = file == u"-";
+        if (fromStdin) {
             const QByteArray bytes = io.in->readAll();
             text = richtext::rtf::looksLikeRtf(bytes) ? richtext::rtfDocumentText(bytes) : document::decodeDetect(bytes);
         } else {
@@ -155,11 +198,12 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             status = 1;
             continue;
         }
+        const LineEnds ends = fromStdin ? LineEnds::CrLf : lineEndsOf(*text);
         QString error;
-        const std::optional<QString> result = command.run(*text, cmdArgs, &error);
+        const std::optional<QString> result = command.run(withCrLf(*text), cmdArgs, &error);
         if (!result)
             return usageError(io.err, error);
-        const QByteArray bytes = document::encode(*result, cp);
+        const QByteArray bytes = document::encode(withLineEnds(*result, ends), cp);
         if (inPlace && file != u"-") {
             if (const int err = document::atomicWrite(file, bytes)) {
                 say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(err))));

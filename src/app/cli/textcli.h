@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/commands/textcommand.h"
 #include "document/mtextutf.h"
 
 #include <QStringList>
@@ -14,6 +15,10 @@ struct CliStreams {
     QIODevice *out;
     QIODevice *err;
 };
+
+// Every command quillet-text knows, in the order its help lists them; each names the menu item it
+// mirrors.
+QList<TextCommand> textCommands();
 
 // quillet-text COMMAND [OPTIONS] [FILE…]: runs one text command over files (standard input when
 // none). Returns the exit status: 0 done, 1 a file could not be read, 2 usage error.

@@ -7,23 +7,52 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace app {
 
-// One command of quillet-text. run gets the whole text (CR LF paragraph breaks) and the command's
-// arguments; it returns the new text, or nullopt with *error set for arguments it cannot use (a usage
-// error). Generators (amount, chinese-date) read no input: run gets an empty text.
+// What a command does to a text: the whole text (CR LF paragraph breaks) and the command's arguments
+// in, the new text out, or nullopt with *error set for arguments it cannot use. Generators read no
+// input: they get an empty text.
+using TextOperation = std::function<std::optional<QString>(const QString &text, const QStringList &args, QString *error)>;
+
+// One row of a command family's table: the menu item it belongs to and, when quillet-text offers it
+// too, the name it has there. The menu command and quillet-text run the same operation, so what an
+// argument may be is decided once, in the operation.
 struct TextCommand {
-    QString name;     // kebab-case: "delete-blank-lines"
-    QString args;     // for the help line: "N", "COL N", "[MARKS]"
-    QString caption;  // the menu caption it mirrors: "所有多余空行"
+    const char *item;          // the menu item's objectName in the command table: "mnedelstring_1"
+    const char *name = "";     // quillet-text name, kebab-case; empty when only the menu has it
+    const char *args = "";     // for the help line: "N", "COL N", "[MARKS]"
     int minArgs = 0;
     int maxArgs = 0;
     bool generator = false;
-    std::function<std::optional<QString>(const QString &text, const QStringList &args, QString *error)> run;
+    TextOperation run;
+    const char *variant = "";  // tells two commands of one menu item apart in the help
+
+    QString commandName() const { return QString::fromLatin1(name); }
+    // The menu item's caption as the help shows it: without its access key and dots.
+    QString caption() const;
 };
+
+// The row of item (the first, when several share it); the program's own tables always have it.
+const TextCommand &commandOf(std::span<const TextCommand> table, const char *item);
+// The row quillet-text knows as name.
+const TextCommand &commandNamed(std::span<const TextCommand> table, const char *name);
+
+// A menu caption without its "&" access key, a trailing "(&X)" and the dots of an item that asks.
+QString plainCaption(const QString &caption);
 
 // Parses a whole number argument; nullopt (with a message) when it is not one.
 std::optional<int> intArgument(const QString &arg, const QString &what, QString *error);
+
+// A whole-number argument and the least value it may take. The menu checks the answer it asked for
+// with the same rule before it asks the next question.
+struct NumberRule {
+    const char *name; // "N", "COL"
+    int least;
+
+    bool accepts(int n) const { return n >= least; }
+    std::optional<int> parse(const QString &arg, QString *error) const;
+};
 
 } // namespace app

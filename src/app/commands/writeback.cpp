@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commands/writeback.h"
 
+#include "platform/displayline.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
@@ -47,6 +48,38 @@ bool rewriteSelectionOrText(platform::EditorControl &editor, const std::function
     if (editor.selLength() > 0)
         return writeBackSelection(editor, op(editor.selText()));
     return rewriteText(editor, op);
+}
+
+namespace {
+
+bool rewrite(platform::EditorControl &editor, const TextCommand &command, const QString &text, const QStringList &args,
+             bool (*write)(platform::EditorControl &, const QString &))
+{
+    QString refused;
+    const std::optional<QString> result = command.run(text, args, &refused);
+    return !result || write(editor, *result);
+}
+
+} // namespace
+
+bool rewriteText(platform::EditorControl &editor, const TextCommand &command, const QStringList &args)
+{
+    return rewrite(editor, command, editor.text(), args, writeBackText);
+}
+
+bool rewriteSelection(platform::EditorControl &editor, const TextCommand &command, const QStringList &args)
+{
+    return rewrite(editor, command, editor.selText(), args, writeBackSelection);
+}
+
+bool rewriteSelectionOrText(platform::EditorControl &editor, const TextCommand &command, const QStringList &args)
+{
+    return editor.selLength() > 0 ? rewriteSelection(editor, command, args) : rewriteText(editor, command, args);
+}
+
+bool rewriteDisplayLines(platform::EditorControl &editor, const TextCommand &command, const QStringList &args)
+{
+    return rewrite(editor, command, platform::displayLines(editor).join(QStringLiteral("\r\n")), args, writeBackText);
 }
 
 std::optional<int> askNumber(platform::Prompter &prompter, const QString &prompt, const QString &title,

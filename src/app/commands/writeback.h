@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/commands/commandcontext.h"
+#include "app/commands/textcommand.h"
 
 #include <QString>
 
@@ -26,6 +27,16 @@ bool writeBackSelection(platform::EditorControl &editor, const QString &newText)
 bool rewriteText(platform::EditorControl &editor, const std::function<QString(const QString &)> &op);
 // The selection when there is one, else the whole text.
 bool rewriteSelectionOrText(platform::EditorControl &editor, const std::function<QString(const QString &)> &op);
+
+// A command of a family's table run from its menu item, with the answers the item asked for as its
+// arguments. Arguments the command refuses end it quietly, as a cancelled box does: the user saw the
+// question and the text stays as it was. Each writes back as above: the whole text, the selection,
+// the selection when there is one else the whole text, or the display lines (soft wraps become
+// breaks) replacing the whole text.
+bool rewriteText(platform::EditorControl &editor, const TextCommand &command, const QStringList &args = {});
+bool rewriteSelection(platform::EditorControl &editor, const TextCommand &command, const QStringList &args = {});
+bool rewriteSelectionOrText(platform::EditorControl &editor, const TextCommand &command, const QStringList &args = {});
+bool rewriteDisplayLines(platform::EditorControl &editor, const TextCommand &command, const QStringList &args = {});
 
 // An input box whose answer must be a whole number (a decimal answer is rounded); nullopt when the user
 // cancels or the answer is not a number.

@@ -2,14 +2,10 @@
 #pragma once
 
 #include "app/commands/commandcontext.h"
-#include "app/commands/textcommand.h"
 
 namespace app {
 
-void bindConversionCommands(CommandMap &map, CommandContext &ctx);
+// Case, width and script conversion, line layout and the line decorations of the Insert menu.
 std::unique_ptr<Feature> makeConversionCommands(CommandContext &ctx);
-
-// The same family's quillet-text commands.
-QList<TextCommand> conversionTextCommands();
 
 } // namespace app

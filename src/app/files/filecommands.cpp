@@ -22,11 +22,10 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "richtext/rtf.h"
+#include "search/timeslice.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -50,47 +49,20 @@ const QString kMergeFilter = u"文本文件(*.Txt)|*.Txt|RTF文件(*.rtf)|*.rtf|
 // An encrypted file takes about seven bytes a character; beyond this it is no file of ours.
 constexpr qint64 kMaxEncryptedFile = qint64(512) << 20;
 
-// Lets the window paint between the steps of a long loop, at most every 50 ms, and takes no user
-// input meanwhile, so nothing else can start in the middle of a file operation.
-class PaintBreaks
-{
-public:
-    PaintBreaks() { m_clock.start(); }
-    void operator()()
-    {
-        if (m_clock.elapsed() < 50)
-            return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        m_clock.restart();
-    }
-
-private:
-    QElapsedTimer m_clock;
-};
-
 bool readOnlyFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
-// Paragraph breaks as the editor makes them: CR, LF and CR LF all become CR LF.
-QString withEditorBreaks(const QString &text)
-{
-    QString t = text;
-    t.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
-    return t;
-}
-
-class FileCommands : public QObject
+class FileCommands : public QObject, public Feature
 {
 public:
-    FileCommands(CommandMap &map, CommandContext &ctx, FilePane &pane, DocumentLifecycle &doc)
-        : QObject(ctx.window), m_map(map), m_ctx(ctx), m_pane(pane), m_doc(doc)
-    {
-    }
+    explicit FileCommands(CommandContext &ctx) : m_ctx(ctx), m_pane(*ctx.filePane), m_doc(*ctx.document) {}
+    // The document may outlive the family; it must not write through a writer that is gone.
+    ~FileCommands() override { m_doc.setFileWriter({}); }
 
-    void bind();
+    void bind(CommandMap &map) override;
 
 private:
     Answer say(const QString &text, Prompter::Buttons buttons, Prompter::Icon icon, const QString &title)
@@ -124,7 +96,7 @@ private:
     void saveEncrypted();
     void openEncrypted();
 
-    CommandMap &m_map;
+    CommandMap *m_map = nullptr;
     CommandContext &m_ctx;
     FilePane &m_pane;
     DocumentLifecycle &m_doc;
@@ -134,9 +106,10 @@ private:
     qint32 m_password = 0;
 };
 
-void FileCommands::bind()
+void FileCommands::bind(CommandMap &map)
 {
-    CommandMap &c = m_map;
+    m_map = &map;
+    CommandMap &c = map;
     c.bind(u"mnfforce"_s, [this] { m_pane.step(0); });
     c.bind(u"mnfback"_s, [this] { m_pane.step(1); });
     c.bind(u"mnfart"_s, [this] { countCharacters(); });
@@ -160,19 +133,19 @@ void FileCommands::bind()
 
     c.bind(u"mnudir_0"_s, [this] { createFolder(); });
     c.bind(u"mnudir_1"_s, [this] { removeFolder(); });
-    c.bind(u"mnudir_2"_s, [this] { m_ctx.settings.write(u"setting"_s, u"defaultdir"_s, m_pane.folder()); });
+    c.bind(u"mnudir_2"_s, [this] { m_ctx.settings.write(keys::defaultDir, m_pane.folder()); });
     c.bind(u"mnudir_3"_s, [this] { goToDefaultFolder(); });
-    c.bind(u"mnudir_4"_s, [this] { m_ctx.settings.write(u"setting"_s, u"defaultdir"_s, QString()); });
+    c.bind(u"mnudir_4"_s, [this] { m_ctx.settings.write(keys::defaultDir, QString()); });
 
     connect(&m_pane, &FilePane::folderChanged, this, [this](const QString &folder) { m_doc.setBrowsedFolder(folder); });
     connect(&m_pane, &FilePane::listed, this, [this](int count) { listed(count); });
     connect(&m_pane, &FilePane::fileChosen, this, [this](int index) { openChosen(index); });
     connect(&m_pane, &FilePane::fileMenuRequested, this, [this](const QPoint &at) {
-        if (QMenu *menu = m_map.menu(u"mndoc"_s))
+        if (QMenu *menu = m_map->menu(u"mndoc"_s))
             menu->popup(at);
     });
     connect(&m_pane, &FilePane::folderMenuRequested, this, [this](const QPoint &at) {
-        if (QMenu *menu = m_map.menu(u"mndir"_s))
+        if (QMenu *menu = m_map->menu(u"mndir"_s))
             menu->popup(at);
     });
     connect(&m_doc, &DocumentLifecycle::filesChanged, this, [this] { refreshFiles(); });
@@ -189,7 +162,7 @@ void FileCommands::listed(int count)
 {
     m_doc.setListedFileCount(count);
     for (const QString &name : {u"mnfforce"_s, u"mnfback"_s}) {
-        if (QAction *a = m_map.action(name))
+        if (QAction *a = m_map->action(name))
             a->setEnabled(count > 1);
     }
 }
@@ -293,7 +266,7 @@ void FileCommands::mergeFiles()
         return;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    PaintBreaks paint;
+    search::TimeSlice paint;
     const files::MergeOutcome outcome = files::mergeFiles(m_pane.folder(), names, target, [&](qsizetype i) {
         status(u"进度 "_s + QString::number(files::mergeProgressPercent(i, names.size())) + u'%');
         paint();
@@ -330,12 +303,8 @@ void FileCommands::splitDocument()
     if (!perFile)
         return;
     if (*perFile > 0 && *perFile < lineCount) {
-        QStringList lines;
-        lines.reserve(lineCount);
-        for (int i = 0; i < lineCount; ++i)
-            lines.append(platform::readDisplayLine(editor, i));
         const QList<files::SplitPiece> pieces =
-            files::splitLines(lines, *perFile, files::splitBase(m_doc.currentPath(), m_pane.folder()));
+            files::splitLines(platform::displayLines(editor), *perFile, files::splitBase(m_doc.currentPath(), m_pane.folder()));
         // The pieces are new files; one that is already there is replaced only when the user says so.
         QStringList existing;
         for (const files::SplitPiece &p : pieces) {
@@ -353,7 +322,7 @@ void FileCommands::splitDocument()
                 return;
             }
         }
-        PaintBreaks paint;
+        search::TimeSlice paint;
         for (const files::SplitPiece &p : pieces) {
             if (const int err = document::atomicWrite(p.path, document::encode(p.text, editor.fileCodePage()))) {
                 m_doc.saveerr(document::saveErrorNumber(err, readOnlyFile(p.path)));
@@ -374,7 +343,7 @@ void FileCommands::rtfToText()
         return;
     }
     const QString folder = m_pane.folderWithSeparator();
-    PaintBreaks paint;
+    search::TimeSlice paint;
     // Each file is read into a document of its own: the editor keeps the user's text.
     for (const files::Rename &r : files::planRtfToText(m_pane.entries())) {
         QFile source(folder + r.from);
@@ -546,7 +515,7 @@ void FileCommands::removeFolder()
 
 void FileCommands::goToDefaultFolder()
 {
-    const QString folder = m_ctx.settings.read(u"setting"_s, u"defaultdir"_s);
+    const QString folder = m_ctx.settings.read(keys::defaultDir);
     if (!folder.isEmpty())
         m_pane.setFolder(folder); // no default, or one that is gone: the pane stays
 }
@@ -623,62 +592,9 @@ void FileCommands::openEncrypted()
 
 } // namespace
 
-void bindFileCommands(CommandMap &map, CommandContext &ctx, FilePane &pane, DocumentLifecycle &doc)
-{
-    auto *commands = new FileCommands(map, ctx, pane, doc);
-    commands->bind();
-}
-
-QList<TextCommand> fileTextCommands()
-{
-    return {
-        {u"stats"_s, QString(), u"文件属性"_s, 0, 0, false,
-         [](const QString &text, const QStringList &, QString *) -> std::optional<QString> {
-             return files::statisticsText(files::countText(withEditorBreaks(text)));
-         }},
-        {u"encrypt"_s, u"KEY"_s, u"加密保存文件"_s, 1, 1, false,
-         [](const QString &text, const QStringList &args, QString *error) -> std::optional<QString> {
-             const std::optional<qint32> key = files::parsePassword(args.value(0));
-             if (!key) {
-                 *error = u"encrypt: KEY must be a number within the signed 32-bit range, not '%1'"_s.arg(args.value(0));
-                 return std::nullopt;
-             }
-             const files::EncryptOutcome e = files::encryptText(withEditorBreaks(text), *key);
-             if (!e.unsupported.isEmpty()) {
-                 *error = u"encrypt: these characters have no GBK code: "_s + e.unsupported;
-                 return std::nullopt;
-             }
-             return QString::fromLatin1(e.bytes);
-         }},
-        {u"decrypt"_s, u"KEY"_s, u"打开加密文件"_s, 1, 1, false,
-         [](const QString &text, const QStringList &args, QString *error) -> std::optional<QString> {
-             const std::optional<qint32> key = files::parsePassword(args.value(0));
-             if (!key) {
-                 *error = u"decrypt: KEY must be a number within the signed 32-bit range, not '%1'"_s.arg(args.value(0));
-                 return std::nullopt;
-             }
-             const std::optional<QString> plain = files::decryptBytes(text.toLatin1(), *key);
-             if (!plain)
-                 *error = u"decrypt: the password does not fit this file, or it is no encrypted file"_s;
-             return plain;
-         }},
-        {u"lrc-to-text"_s, QString(), u"LRC歌词转换"_s, 0, 0, false,
-         [](const QString &text, const QStringList &, QString *) -> std::optional<QString> { return files::lrcToText(text); }},
-    };
-}
-
-} // namespace app
-
-namespace app {
-
 std::unique_ptr<Feature> makeFileCommands(CommandContext &ctx)
 {
-    struct Commands : Feature {
-        CommandContext &ctx;
-        explicit Commands(CommandContext &c) : ctx(c) {}
-        void bind(CommandMap &map) override { bindFileCommands(map, ctx, *ctx.filePane, *ctx.document); }
-    };
-    return std::make_unique<Commands>(ctx);
+    return std::make_unique<FileCommands>(ctx);
 }
 
 } // namespace app

@@ -1,53 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Menu and command-line commands of the Chinese amounts, dates and signatures.
+// Menu commands of the Chinese amounts, dates and signatures.
 #include "app/generators/generatorcommands.h"
 #include "app/commands/writeback.h"
 #include "app/generators/datetimewindow.h"
 #include "app/commands/commandmap.h"
 #include "app/settings/settingsstore.h"
-#include "app/commands/textcommand.h"
+#include "app/commands/toolwindow.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "textops/amounts.h"
-
-#include <QPointer>
-
-#include <memory>
 
 namespace app {
 
 namespace {
 
 using platform::Prompter;
-
-std::optional<QString> runAmount(const QStringList &args, QString *error)
-{
-    const textops::AmountConversion c = textops::convertAmount(args.value(0));
-    switch (c.problem) {
-    case textops::AmountProblem::None:
-        return c.capitals;
-    case textops::AmountProblem::TooLong:
-        *error = QStringLiteral("amount: '%1' has more than 16 digits before the point").arg(args.value(0));
-        break;
-    case textops::AmountProblem::Blank:
-    case textops::AmountProblem::NotANumber:
-        *error = QStringLiteral("amount: '%1' is not a non-negative number").arg(args.value(0));
-        break;
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> runChineseDate(const QStringList &args, QString *error)
-{
-    if (args.isEmpty())
-        return textops::chineseDateText(QDate::currentDate());
-    const QDate date = QDate::fromString(args.first(), QStringLiteral("yyyy-M-d"));
-    if (!date.isValid() || date.year() < 1) {
-        *error = QStringLiteral("chinese-date: '%1' is not a date of the form YYYY-MM-DD").arg(args.first());
-        return std::nullopt;
-    }
-    return textops::chineseDateText(date);
-}
 
 void insertAmount(CommandContext &ctx)
 {
@@ -75,8 +42,7 @@ void insertAmount(CommandContext &ctx)
 
 void insertSignature(CommandContext &ctx, bool withDate)
 {
-    const QString section = QStringLiteral("setting"), key = QStringLiteral("yourname");
-    QString name = ctx.settings.read(section, key);
+    QString name = ctx.settings.read(keys::signature);
     if (name.isEmpty()) {
         const std::optional<QString> answer = ctx.prompter.input(
             QStringLiteral("请输入您的个人签名"), QStringLiteral("设置签名"), QStringLiteral("YourName"));
@@ -85,7 +51,7 @@ void insertSignature(CommandContext &ctx, bool withDate)
         // A blank answer is kept as empty so that the question comes again, and signs nothing now:
         // a signature line of spaces is of no use to anyone.
         name = answer->trimmed().isEmpty() ? QString() : *answer;
-        ctx.settings.write(section, key, name);
+        ctx.settings.write(keys::signature, name);
         if (name.isEmpty())
             return;
     }
@@ -97,52 +63,30 @@ void insertSignature(CommandContext &ctx, bool withDate)
     ctx.editor.setSelText(text);
 }
 
+class GeneratorCommands : public Feature
+{
+public:
+    explicit GeneratorCommands(CommandContext &ctx) : m_ctx(ctx) {}
+
+    void bind(CommandMap &map) override
+    {
+        map.bind(QStringLiteral("mnimoney"), [this] { insertAmount(m_ctx); });
+        map.bind(QStringLiteral("mniuser_0"), [this] { insertSignature(m_ctx, false); });
+        map.bind(QStringLiteral("mniuser_1"), [this] { insertSignature(m_ctx, true); });
+        map.bind(QStringLiteral("mnidate"), [this] { m_dateWindow.open(m_ctx, [this] { return new Frmtime(m_ctx.editor, m_ctx.window); }); });
+    }
+
+private:
+    CommandContext &m_ctx;
+    // Brought back up to date when the item is chosen again.
+    ToolWindow<Frmtime> m_dateWindow;
+};
+
 } // namespace
-
-QList<TextCommand> generatorTextCommands()
-{
-    return {
-        {QStringLiteral("amount"), QStringLiteral("NUMBER"), QStringLiteral("大写金额"), 1, 1, true,
-         [](const QString &, const QStringList &args, QString *error) { return runAmount(args, error); }},
-        {QStringLiteral("chinese-date"), QStringLiteral("[YYYY-MM-DD]"), QStringLiteral("日期、时间"), 0, 1, true,
-         [](const QString &, const QStringList &args, QString *error) { return runChineseDate(args, error); }},
-    };
-}
-
-void bindGeneratorCommands(CommandMap &map, CommandContext &ctx)
-{
-    map.bind(QStringLiteral("mnimoney"), [&ctx] { insertAmount(ctx); });
-    map.bind(QStringLiteral("mniuser_0"), [&ctx] { insertSignature(ctx, false); });
-    map.bind(QStringLiteral("mniuser_1"), [&ctx] { insertSignature(ctx, true); });
-
-    // One window at a time, like any tool window: the menu item brings back the open one.
-    auto window = std::make_shared<QPointer<Frmtime>>();
-    map.bind(QStringLiteral("mnidate"), [&ctx, window] {
-        if (ctx.showWindowRule)
-            ctx.showWindowRule();
-        if (*window) {
-            (*window)->refresh();
-        } else {
-            *window = new Frmtime(ctx.editor, ctx.window);
-        }
-        (*window)->show();
-        (*window)->raise();
-        (*window)->activateWindow();
-    });
-}
-
-} // namespace app
-
-namespace app {
 
 std::unique_ptr<Feature> makeGeneratorCommands(CommandContext &ctx)
 {
-    struct Commands : Feature {
-        CommandContext &ctx;
-        explicit Commands(CommandContext &c) : ctx(c) {}
-        void bind(CommandMap &map) override { bindGeneratorCommands(map, ctx); }
-    };
-    return std::make_unique<Commands>(ctx);
+    return std::make_unique<GeneratorCommands>(ctx);
 }
 
 } // namespace app

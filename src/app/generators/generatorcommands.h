@@ -2,14 +2,10 @@
 #pragma once
 
 #include "app/commands/commandcontext.h"
-#include "app/commands/textcommand.h"
 
 namespace app {
 
-void bindGeneratorCommands(CommandMap &map, CommandContext &ctx);
+// The amount in capitals, the date-and-time window and the signatures of the Insert menu.
 std::unique_ptr<Feature> makeGeneratorCommands(CommandContext &ctx);
-
-// The same family's quillet-text commands.
-QList<TextCommand> generatorTextCommands();
 
 } // namespace app

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Menu and command-line commands of finding, replacing, caret moves, highlighting and counting.
+// Menu commands of finding, replacing, caret moves, highlighting and counting.
 #include "app/search/searchcommands.h"
 
-#include "app/commands/writeback.h"
+#include "app/commands/toolwindow.h"
 #include "app/shell/filepane.h"
 #include "app/search/findwindow.h"
-#include "app/shell/mainwindow.h"
 #include "app/search/matchwindow.h"
 #include "app/search/batchreplacewindow.h"
 #include "app/commands/commandmap.h"
@@ -13,20 +12,12 @@
 #include "platform/displayline.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
-#include "search/batchreplace.h"
 #include "search/find.h"
-#include "search/folderrun.h"
-#include "search/regexreplace.h"
-#include "search/timeslice.h"
 
 #include <QDir>
-#include <QFile>
-#include <QPointer>
-#include <QScreen>
 
 #include <algorithm>
 #include <climits>
-#include <memory>
 
 namespace app {
 
@@ -148,50 +139,6 @@ void countString(CommandContext &ctx)
     inform(ctx, QStringLiteral(" “%1”在此文中共出现%2次    ").arg(*what).arg(n), QStringLiteral("提示"));
 }
 
-// One window of each kind, owned by the main window and kept while the program runs, so its lists
-// and run state survive closing it. The menu item brings it back.
-template<typename Window, typename Make>
-void bindWindow(CommandMap &map, const char *item, CommandContext &ctx, Make make)
-{
-    auto window = std::make_shared<QPointer<Window>>();
-    map.bind(QString::fromLatin1(item), [&ctx, window, make] {
-        if (ctx.showWindowRule)
-            ctx.showWindowRule();
-        const bool fresh = !*window;
-        if (fresh)
-            *window = make();
-        if constexpr (requires(Window &w) { w.prepareOpening(); })
-            (*window)->prepareOpening();
-        (*window)->show();
-        if (fresh) {
-            if (QScreen *s = (*window)->screen())
-                (*window)->move(s->availableGeometry().center() - (*window)->rect().center());
-        }
-        (*window)->raise();
-        (*window)->activateWindow();
-    });
-}
-
-std::optional<QString> runBatchReplace(const QString &text, const QStringList &args, QString *error)
-{
-    QFile list(args.first());
-    if (!list.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the list file '%1'").arg(args.first());
-        return std::nullopt;
-    }
-    return search::applyEntries(text, search::parseListFile(list.readAll()));
-}
-
-std::optional<QString> runRegexReplace(const QString &text, const QStringList &args, QString *error)
-{
-    const search::Pattern p = search::compilePattern(args[0], {false, true, true});
-    if (!p.isValid()) {
-        *error = QStringLiteral("invalid pattern '%1': %2 at character %3").arg(args[0], p.error).arg(p.errorOffset + 1);
-        return std::nullopt;
-    }
-    return search::regexReplace(text, p.re, args[1], true);
-}
-
 } // namespace
 
 void colourRanges(platform::EditorControl &editor, const QList<search::Range> &ranges, const QColor &colour)
@@ -203,41 +150,47 @@ void colourRanges(platform::EditorControl &editor, const QList<search::Range> &r
     editor.colorRanges(spans, colour);
 }
 
-QList<TextCommand> searchTextCommands()
-{
-    return {
-        {QStringLiteral("batch-replace"), QStringLiteral("LISTFILE"), QStringLiteral("批量替换"), 1, 1, false, runBatchReplace},
-        {QStringLiteral("replace"), QStringLiteral("FIND WITH"), QStringLiteral("全部替换"), 2, 2, false,
-         [](const QString &text, const QStringList &args, QString *) {
-             return std::optional<QString>(search::replaceAll(text, args[0], args[1], Qt::CaseSensitive));
-         }},
-        {QStringLiteral("regex-replace"), QStringLiteral("PATTERN WITH"), QStringLiteral("正则表达式替换"), 2, 2, false,
-         runRegexReplace},
-    };
-}
+namespace {
 
-void bindSearchCommands(CommandMap &map, CommandContext &ctx, FilePane &pane)
+class SearchCommands : public Feature
 {
-    auto quick = std::make_shared<QuickFind>();
-    map.bind(QStringLiteral("mnsfind"), [&ctx, quick] { quickFind(ctx, *quick); });
-    map.bind(QStringLiteral("mnsfnext"), [&ctx, quick] { findNext(ctx, *quick); });
+public:
+    explicit SearchCommands(CommandContext &ctx) : m_ctx(ctx) {}
+    void bind(CommandMap &map) override;
 
-    auto *main = qobject_cast<Frmmain *>(ctx.window);
-    DocumentLifecycle *document = main ? &main->document() : nullptr;
-    bindWindow<Frmfind>(map, "mnsreplac", ctx, [&ctx, document, &pane] {
-        auto *w = new Frmfind(ctx.editor, ctx.prompter, document, ctx.window);
-        // A folder run walks the files the pane lists, in its order and under its pattern.
-        w->setFolderFiles([&pane] {
-            const QDir folder(pane.folder());
-            QStringList paths;
-            for (const QString &name : pane.entries())
-                paths.append(folder.filePath(name));
-            return paths;
+private:
+    CommandContext &m_ctx;
+    QuickFind m_quick;
+    QColor m_highlight{255, 0, 0}; // the dialog opens on the colour chosen last
+    // One window of each kind, owned by the main window and kept while the program runs, so its lists
+    // and run state survive closing it.
+    ToolWindow<Frmfind> m_find{{.centred = true}};
+    ToolWindow<Frmplth> m_batch{{.centred = true}};
+    ToolWindow<Frmpipei> m_match{{.centred = true}};
+};
+
+void SearchCommands::bind(CommandMap &map)
+{
+    CommandContext &ctx = m_ctx;
+    map.bind(QStringLiteral("mnsfind"), [this] { quickFind(m_ctx, m_quick); });
+    map.bind(QStringLiteral("mnsfnext"), [this] { findNext(m_ctx, m_quick); });
+
+    map.bind(QStringLiteral("mnsreplac"), [this, &ctx] {
+        m_find.open(ctx, [&ctx] {
+            auto *w = new Frmfind(ctx.editor, ctx.prompter, ctx.document, ctx.window);
+            // A folder run walks the files the pane lists, in its order and under its pattern.
+            w->setFolderFiles([&ctx] {
+                const QDir folder(ctx.filePane->folder());
+                QStringList paths;
+                for (const QString &name : ctx.filePane->entries())
+                    paths.append(folder.filePath(name));
+                return paths;
+            });
+            return w;
         });
-        return w;
     });
-    bindWindow<Frmplth>(map, "mnsplczth", ctx, [&ctx] { return new Frmplth(ctx.editor, ctx.prompter, ctx.window); });
-    bindWindow<Frmpipei>(map, "mnfpipei", ctx, [&ctx] { return new Frmpipei(ctx.editor, ctx.prompter, ctx.window); });
+    map.bind(QStringLiteral("mnsplczth"), [this, &ctx] { m_batch.open(ctx, [&ctx] { return new Frmplth(ctx.editor, ctx.prompter, ctx.window); }); });
+    map.bind(QStringLiteral("mnfpipei"), [this, &ctx] { m_match.open(ctx, [&ctx] { return new Frmpipei(ctx.editor, ctx.prompter, ctx.window); }); });
 
     platform::EditorControl &e = ctx.editor;
     map.bind(QStringLiteral("mnsfend_0"), [&e] { selectCharacterAt(e, int(search::paragraphStart(e.text(), e.selStart()))); });
@@ -246,25 +199,17 @@ void bindSearchCommands(CommandMap &map, CommandContext &ctx, FilePane &pane)
     });
     map.bind(QStringLiteral("mnsfend_2"), [&e] { e.setSelStart(0); });
     map.bind(QStringLiteral("mnsfend_3"), [&e] { e.setSelStart(e.textLength()); });
-    map.bind(QStringLiteral("mnsxword_0"), [&ctx] { toCharacter(ctx); });
-    map.bind(QStringLiteral("mnsxword_1"), [&ctx] { toLine(ctx); });
-    auto colour = std::make_shared<QColor>(255, 0, 0);
-    map.bind(QStringLiteral("mnshigh"), [&ctx, colour] { highlight(ctx, *colour); });
-    map.bind(QStringLiteral("mnswordnum"), [&ctx] { countString(ctx); });
+    map.bind(QStringLiteral("mnsxword_0"), [this] { toCharacter(m_ctx); });
+    map.bind(QStringLiteral("mnsxword_1"), [this] { toLine(m_ctx); });
+    map.bind(QStringLiteral("mnshigh"), [this] { highlight(m_ctx, m_highlight); });
+    map.bind(QStringLiteral("mnswordnum"), [this] { countString(m_ctx); });
 }
 
-} // namespace app
-
-namespace app {
+} // namespace
 
 std::unique_ptr<Feature> makeSearchCommands(CommandContext &ctx)
 {
-    struct Commands : Feature {
-        CommandContext &ctx;
-        explicit Commands(CommandContext &c) : ctx(c) {}
-        void bind(CommandMap &map) override { bindSearchCommands(map, ctx, *ctx.filePane); }
-    };
-    return std::make_unique<Commands>(ctx);
+    return std::make_unique<SearchCommands>(ctx);
 }
 
 } // namespace app

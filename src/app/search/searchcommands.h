@@ -2,7 +2,6 @@
 #pragma once
 
 #include "app/commands/commandcontext.h"
-#include "app/commands/textcommand.h"
 #include "search/range.h"
 
 #include <QColor>
@@ -13,23 +12,13 @@ class EditorControl;
 
 namespace app {
 
-class FilePane;
-
-class CommandMap;
-struct CommandContext;
-
 // The Search menu: quick find and find next, the find-and-replace, batch-replace and matching-find
 // windows, the caret moves, highlighting and counting.
-void bindSearchCommands(CommandMap &map, CommandContext &ctx, FilePane &pane);
 std::unique_ptr<Feature> makeSearchCommands(CommandContext &ctx);
 
 // Colours each range of the document in turn and leaves the last one selected, letting events
 // through by time. Each range is one format change, after which the control lays the rest of the
 // document out again.
 void colourRanges(platform::EditorControl &editor, const QList<search::Range> &ranges, const QColor &colour);
-
-// quillet-text commands of the same family: batch-replace LISTFILE, replace FIND WITH,
-// regex-replace PATTERN WITH.
-QList<TextCommand> searchTextCommands();
 
 } // namespace app

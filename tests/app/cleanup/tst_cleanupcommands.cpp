@@ -23,17 +23,7 @@ using platform::Prompter;
 
 namespace {
 
-
-const app::FeatureFactory kFeatures[] = {app::makeCleanupCommands};
-
-struct Session : test::WindowSession {
-    Session()
-    {
-        features = kFeatures;
-        start();
-    }
-};
-
+using Session = test::FamilySession<app::makeCleanupCommands>;
 using Run = test::ToolRun;
 using test::runTool;
 

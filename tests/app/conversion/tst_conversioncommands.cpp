@@ -21,17 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The main window with its own settings folder, a scripted prompter and a text that never wraps, so
-
-const app::FeatureFactory kFeatures[] = {app::makeConversionCommands};
-
-struct Session : test::WindowSession {
-    Session()
-    {
-        features = kFeatures;
-        start();
-        editor().setRightMargin(platform::EditorControl::NoWrap);
-    }
+// The window with a text that never wraps, so that display lines are paragraphs.
+struct Session : test::FamilySession<app::makeConversionCommands> {
+    Session() { editor().setRightMargin(platform::EditorControl::NoWrap); }
 };
 
 // "prompt|title|default" of an input box, "text|title" of a message.

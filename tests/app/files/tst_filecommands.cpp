@@ -7,6 +7,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "panesession.h"
 #include "toolrun.h"
 #include <QAction>
 #include <QBuffer>
@@ -25,52 +26,22 @@ using Icon = platform::Prompter::Icon;
 namespace {
 
 // A main window whose pane opens on a temporary folder; every dialog answered by script.
-
-const app::FeatureFactory kFeatures[] = {app::makeFileCommands};
-
-struct Session {
-    QTemporaryDir dir;
-    QString books;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-    app::FilePane *pane = nullptr;
-
+struct Session : test::PaneSession {
     explicit Session(const QString &pattern, const QList<std::pair<QString, QByteArray>> &files = {})
+        : PaneSession(u"小说"_s, pattern, files)
     {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        books = dir.filePath(u"小说"_s);
-        QDir().mkdir(books);
-        for (const auto &[name, bytes] : files)
-            put(name, bytes);
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        settings->write(u"setting"_s, {{u"codepage"_s, u"UTF-8"_s}, {u"defaultdir"_s, books}, {u"filegl"_s, pattern}});
-        window = std::make_unique<app::Frmmain>(*settings, prompter, kFeatures);
-        window->startUp({});
-        pane = window->findChild<app::FilePane *>(u"Framcontr_0"_s);
-    }
-    QString path(const QString &name) const { return QDir(books).filePath(name); }
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
     }
     QByteArray bytesOf(const QString &name) const
     {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    platform::EditorControl &editor() { return window->editor(); }
     void trigger(const QString &name)
     {
         QAction *a = window->findChild<QAction *>(name);
         QVERIFY2(a && a->isEnabled(), qPrintable(name));
         a->trigger();
     }
-    void answer(Answer a) { prompter.enqueue(QVariant::fromValue(a)); }
     const platform::ScriptedPrompter::Shown &last() const { return prompter.shown().last(); }
 };
 

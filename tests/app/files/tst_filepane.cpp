@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "panesession.h"
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -26,45 +28,16 @@ using Answer = platform::Prompter::Answer;
 namespace {
 
 // A main window over a temporary folder of chapter files, its pane shown, its dialogs scripted.
-
-const app::FeatureFactory kFeatures[] = {app::makeFileCommands};
-
-struct Session {
-    QTemporaryDir dir;
-    QString books;
-    std::unique_ptr<app::SettingsStore> settings;
-    platform::ScriptedPrompter prompter;
-    std::unique_ptr<app::Frmmain> window;
-    app::FilePane *pane = nullptr;
-
+struct Session : test::PaneSession {
     explicit Session(const QString &pattern, const QList<std::pair<QString, QByteArray>> &files)
+        : PaneSession(u"我的 书"_s, pattern, files)
     {
-        qputenv("QUILLET_CONFIG_DIR", dir.path().toUtf8());
-        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
-        books = dir.filePath(u"我的 书"_s);
-        QDir().mkdir(books);
-        for (const auto &[name, bytes] : files)
-            put(name, bytes);
-        settings = std::make_unique<app::SettingsStore>(dir.filePath(u"quillet.ini"_s));
-        settings->write(u"setting"_s, {{u"codepage"_s, u"UTF-8"_s}, {u"defaultdir"_s, books}, {u"filegl"_s, pattern}});
-        window = std::make_unique<app::Frmmain>(*settings, prompter, kFeatures);
-        window->startUp({});
         window->resize(1000, 700);
         window->show();
         window->findChild<QAction *>(u"mnoleftlist"_s)->trigger();
-        pane = window->findChild<app::FilePane *>(u"Framcontr_0"_s);
         pane->waitForListing();
     }
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(QDir(books).filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
-    platform::EditorControl &editor() { return window->editor(); }
     QAction *action(const QString &name) { return window->findChild<QAction *>(name); }
-    void answer(Answer a) { prompter.enqueue(QVariant::fromValue(a)); }
     QListView *fileList() { return pane->fileList(); }
     QPoint rowCentre(int row) { return fileList()->visualRect(fileList()->model()->index(row, 0)).center(); }
     void click(int row) { QTest::mouseClick(fileList()->viewport(), Qt::LeftButton, {}, rowCentre(row)); }

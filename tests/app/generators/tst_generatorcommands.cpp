@@ -212,7 +212,9 @@ private Q_SLOTS:
                                     QVERIFY(!main.findChild<app::Frmtime *>());
                                     ++ruleRuns;
                                 }};
-        app::makeGeneratorCommands(ctx)->bind(map);
+        // The family keeps its window as long as it lives, as the main window keeps its families.
+        const std::unique_ptr<app::Feature> feature = app::makeGeneratorCommands(ctx);
+        feature->bind(map);
         map.action(u"mnidate"_s)->trigger();
         QCOMPARE(ruleRuns, 1);
         auto *frm = main.findChild<app::Frmtime *>(u"Frmtime"_s);

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/search/searchtable.h"
+
+#include "search/batchreplace.h"
+#include "search/find.h"
+#include "search/regexreplace.h"
+
+#include <QFile>
+
+namespace app {
+
+namespace {
+
+std::optional<QString> batchReplace(const QString &text, const QStringList &args, QString *error)
+{
+    QFile list(args.value(0));
+    if (!list.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read the list file '%1'").arg(args.value(0));
+        return std::nullopt;
+    }
+    return ::search::applyEntries(text, ::search::parseListFile(list.readAll()));
+}
+
+std::optional<QString> regexReplace(const QString &text, const QStringList &args, QString *error)
+{
+    const ::search::Pattern p = ::search::compilePattern(args.value(0), {false, true, true});
+    if (!p.isValid()) {
+        *error = QStringLiteral("invalid pattern '%1': %2 at character %3").arg(args.value(0), p.error).arg(p.errorOffset + 1);
+        return std::nullopt;
+    }
+    return ::search::regexReplace(text, p.re, args.value(1), true);
+}
+
+} // namespace
+
+std::span<const TextCommand> searchTable()
+{
+    static const TextCommand kTable[] = {
+        {.item = "mnsplczth", .name = "batch-replace", .args = "LISTFILE", .minArgs = 1, .maxArgs = 1, .run = batchReplace},
+        {.item = "mnsreplac", .name = "replace", .args = "FIND WITH", .minArgs = 2, .maxArgs = 2,
+         .run = [](const QString &text, const QStringList &args, QString *) {
+             return std::optional<QString>(::search::replaceAll(text, args.value(0), args.value(1), Qt::CaseSensitive));
+         },
+         .variant = "全部替换"},
+        {.item = "mnsreplac", .name = "regex-replace", .args = "PATTERN WITH", .minArgs = 2, .maxArgs = 2, .run = regexReplace,
+         .variant = "正则表达式替换"},
+    };
+    return kTable;
+}
+
+} // namespace app
