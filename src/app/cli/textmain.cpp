@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly);
     const app::SettingsStore settings;
-    const auto cp = document::fileCodePage(settings.read(QStringLiteral("setting"), QStringLiteral("codepage")));
+    const auto cp = document::fileCodePage(settings.read(app::keys::codePage));
     QStringList args = qapp.arguments();
     args.removeFirst();
     return app::runTextTool(args, {&in, &out, &err}, cp);
