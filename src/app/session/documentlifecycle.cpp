@@ -72,6 +72,7 @@ bool DocumentLifecycle::saveUnlessWriteFails()
 void DocumentLifecycle::kfile()
 {
     m_currentPath.clear();
+    m_loadedPath.clear();
     Q_EMIT captionChanged(QString::fromUtf16(document::kUntitledCaption));
     m_modified = false;
 }
@@ -107,6 +108,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
         if (!info.isFile() || !loadPlain(path))
             return false;
         m_modified = false;
+        m_loadedPath = path;
         Q_EMIT documentReplaced();
         return true;
     }
@@ -117,6 +119,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
 
 void DocumentLifecycle::hist(const QString &path)
 {
+    m_loadedPath = path;
     Q_EMIT captionChanged(document::documentCaption(path));
     if (m_recent.add(path))
         m_recent.store(m_settings);
