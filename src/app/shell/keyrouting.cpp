@@ -28,7 +28,8 @@ void KeyRouting::keyPressed(QKeyEvent *e)
     // Ctrl+Ins and Shift+Ins belong to menu items here, not to the editing box's copy and paste.
     // (Shift+Del stays the box's cut: deleting the file on a habitual keystroke is too costly.)
     if (e->key() == Qt::Key_Insert && (e->modifiers() == Qt::ControlModifier || e->modifiers() == Qt::ShiftModifier)) {
-        const QString item = e->modifiers() == Qt::ControlModifier ? QStringLiteral("mnifenge") : QStringLiteral("mnifilename");
+        const QString item = e->modifiers() == Qt::ControlModifier ? QStringLiteral("mnifenge")
+                                                                   : QStringLiteral("mnifilename");
         if (QAction *a = m_commands.action(item); a && a->isEnabled()) {
             a->trigger();
             e->accept();
@@ -64,23 +65,16 @@ void KeyRouting::lockedKey(QKeyEvent *e)
         QApplication::beep();
     QTextEdit *w = m_editor.widget();
     switch (act.kind) {
-    case LockedKeyAction::InsertNormally:
-        return;
+    case LockedKeyAction::InsertNormally: return;
     case LockedKeyAction::Replace:
         // The editor then inserts the typed character where the replaced text began.
         m_editor.select(act.replaceStart, act.replaceLength);
         if (m_editor.setSelText(act.replacement))
             m_editor.setSelStart(act.replaceStart);
         return;
-    case LockedKeyAction::Undo:
-        Q_EMIT undoRequested();
-        break;
-    case LockedKeyAction::MoveCaret:
-        m_editor.setSelStart(caret + act.caretMove);
-        break;
-    case LockedKeyAction::LineDown:
-        w->moveCursor(QTextCursor::Down);
-        break;
+    case LockedKeyAction::Undo: Q_EMIT undoRequested(); break;
+    case LockedKeyAction::MoveCaret: m_editor.setSelStart(caret + act.caretMove); break;
+    case LockedKeyAction::LineDown: w->moveCursor(QTextCursor::Down); break;
     case LockedKeyAction::MoveToRowBelow:
         m_editor.setSelStart(caret + act.caretMove);
         w->moveCursor(QTextCursor::StartOfLine);

@@ -10,8 +10,7 @@
 namespace app {
 
 // What the menus' enabled states and check marks depend on, read from the editor and the clipboard.
-struct EditorState
-{
+struct EditorState {
     qsizetype selectionLength = 0;
     bool clipboardHasText = false;
     // The selection's paragraph alignment as the control reports it (0 left, 1 right, 2 centred);
@@ -22,8 +21,7 @@ struct EditorState
 };
 
 // The items whose state follows the editor, by name; items not listed keep the state they have.
-struct MenuState
-{
+struct MenuState {
     QHash<QString, bool> enabled;
     QHash<QString, bool> checked;
 };

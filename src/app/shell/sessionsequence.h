@@ -22,8 +22,7 @@ class SettingsStore;
 class StatusBar;
 
 // The parts of the main window the start-up and closing sequences restore and save.
-struct ShellParts
-{
+struct ShellParts {
     QMainWindow &window;
     SettingsStore &settings;
     platform::Prompter &prompter;

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-
 namespace app {
 
 StatusBar::StatusBar(QStatusBar &bar) : QObject(&bar)

@@ -33,11 +33,11 @@ public:
     // Panel 8 belongs to the music player; a click on any other one shows or hides the file pane.
     static bool panelTogglesPane(int number) { return number != 8; }
 
-    void showMessage(const QString &text);             // panel 2
+    void showMessage(const QString &text);                         // panel 2
     void showLineAndColumn(const platform::EditorControl &editor); // panels 3 and 4, at the selection's end
-    void showOverwrite(bool overwrite);                // panel 7
-    void showClock(const QDateTime &now);              // panel 9
-    void showDateTip(const QDate &today);              // panel 9's tip
+    void showOverwrite(bool overwrite);                            // panel 7
+    void showClock(const QDateTime &now);                          // panel 9
+    void showDateTip(const QDate &today);                          // panel 9's tip
 
 Q_SIGNALS:
     void paneToggleRequested();

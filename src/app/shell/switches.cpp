@@ -55,7 +55,8 @@ void bindSwitches(CommandMap &commands, SettingsStore &settings)
     for (const Switch &s : switches()) {
         // A switch kept until closing still needs a command, or its item would stay disabled.
         if (s.written == Switch::Written::AtClick)
-            commands.bind(QString::fromLatin1(s.item), [&commands, &settings, &s] { writeMark(commands, settings, s); });
+            commands.bind(QString::fromLatin1(s.item),
+                          [&commands, &settings, &s] { writeMark(commands, settings, s); });
         else
             commands.bind(QString::fromLatin1(s.item), [] {});
     }
