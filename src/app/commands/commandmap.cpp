@@ -27,6 +27,8 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
         const QString name = str(entry.name);
         const QString parent = str(entry.parent);
         const QString caption = str(entry.caption);
+        if (!name.isEmpty())
+            m_names.insert(name);
 
         if (entry.flags & ToolBar) {
             auto *bar = new QToolBar(caption, &window);
@@ -139,9 +141,39 @@ void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
     }
 }
 
+bool CommandMap::known(const QString &name, const char *asked) const
+{
+    if (m_names.contains(name))
+        return true;
+    qWarning("CommandMap::%s: no \"%s\" in the command table", asked, qPrintable(name));
+    if (m_stopOnUnknown)
+        Q_ASSERT_X(false, "CommandMap", "a name not in the command table");
+    return false;
+}
+
+QAction *CommandMap::action(const QString &name) const
+{
+    return known(name, "action") ? m_actions.value(name) : nullptr;
+}
+
+QMenu *CommandMap::menu(const QString &name) const
+{
+    return known(name, "menu") ? m_menus.value(name) : nullptr;
+}
+
+QToolBar *CommandMap::toolBar(const QString &name) const
+{
+    return known(name, "toolBar") ? m_toolBars.value(name) : nullptr;
+}
+
+QComboBox *CommandMap::fontBox(const QString &name) const
+{
+    return known(name, "fontBox") ? m_fontBoxes.value(name) : nullptr;
+}
+
 void CommandMap::bind(const QString &name, std::function<void()> handler)
 {
-    QAction *action = m_actions.value(name);
+    QAction *action = known(name, "bind") ? m_actions.value(name) : nullptr;
     if (!action)
         return;
     action->setEnabled(true);
@@ -151,7 +183,7 @@ void CommandMap::bind(const QString &name, std::function<void()> handler)
 
 void CommandMap::bind(const QString &name, std::function<void(bool)> handler)
 {
-    QAction *action = m_actions.value(name);
+    QAction *action = known(name, "bind") ? m_actions.value(name) : nullptr;
     if (!action)
         return;
     action->setEnabled(true);

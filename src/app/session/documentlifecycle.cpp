@@ -73,6 +73,7 @@ bool DocumentLifecycle::saveUnlessWriteFails()
 void DocumentLifecycle::kfile()
 {
     m_currentPath.clear();
+    m_loadedPath.clear();
     m_type = platform::EditorControl::PlainTextFile;
     m_confirmSave = false;
     m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
@@ -136,6 +137,7 @@ void DocumentLifecycle::reportOpenFailure(const QString &path, const QString &re
 
 void DocumentLifecycle::hist(const QString &path)
 {
+    m_loadedPath = path;
     Q_EMIT captionChanged(document::documentCaption(path));
     if (m_recent.add(path))
         m_recent.store(m_settings);

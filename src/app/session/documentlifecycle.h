@@ -35,6 +35,9 @@ public:
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
     RecentFiles &recent() { return m_recent; }
+    // The file the text was last read from or registered as, which the current path (where Save
+    // writes) need not be yet; empty for a new document.
+    QString loadedPath() const { return m_loadedPath; }
 
     // The folder the file commands work in (the browsed folder) and how many files it lists.
     QString browsedFolder() const;
@@ -90,6 +93,7 @@ private:
     SettingsStore &m_settings;
     RecentFiles m_recent;
     QString m_currentPath;
+    QString m_loadedPath;
     bool m_modified = false;
     bool m_writeFailed = false;
     int m_type = 1;              // how Save writes the document: EditorControl::FileType

@@ -8,7 +8,7 @@ namespace app {
 void RecentFiles::load(const SettingsStore &settings)
 {
     for (int i = 0; i < kCount; ++i)
-        m_entries[i] = settings.read(QStringLiteral("recent"), key(i));
+        m_entries[i] = settings.read(keys::recentSection(), key(i));
 }
 
 void RecentFiles::store(SettingsStore &settings) const
@@ -16,7 +16,7 @@ void RecentFiles::store(SettingsStore &settings) const
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < kCount; ++i)
         values.append({key(i), m_entries[i]});
-    settings.write(QStringLiteral("recent"), values);
+    settings.write(keys::recentSection(), values);
 }
 
 bool RecentFiles::add(const QString &path)

@@ -29,6 +29,7 @@ inline constexpr SettingKey filePattern{kSetting, "filegl"};
 inline constexpr SettingKey toolBar1{kSetting, "toolb1"};
 inline constexpr SettingKey toolBar2{kSetting, "toolb2"};
 inline constexpr SettingKey toolBar3{kSetting, "toolb3"};
+inline constexpr SettingKey toolBars[3] = {toolBar1, toolBar2, toolBar3}; // of tool bars Toolb_1 … Toolb_3
 inline constexpr SettingKey windowLeft{kSetting, "meleft"};
 inline constexpr SettingKey windowTop{kSetting, "metop"};
 inline constexpr SettingKey windowWidth{kSetting, "meWidth"};
@@ -53,5 +54,6 @@ inline constexpr SettingKey signature{kSetting, "yourname"};
 
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
+inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
 
 } // namespace app::keys

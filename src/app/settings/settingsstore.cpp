@@ -160,6 +160,14 @@ bool SettingsStore::write(const QString &section, const QList<std::pair<QString,
     return save();
 }
 
+bool SettingsStore::write(const QList<std::pair<keys::SettingKey, QString>> &values)
+{
+    reloadIfChanged();
+    for (const auto &[key, value] : values)
+        set(QLatin1String(kApplication), key.sectionName(), key.keyName(), value);
+    return save();
+}
+
 bool SettingsStore::save() const
 {
     // Group by section (case-insensitively), keeping first-seen order of sections and keys.

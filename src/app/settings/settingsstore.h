@@ -38,6 +38,8 @@ public:
     // A declared key: its stored text, or its fallback when it does not exist.
     QString read(const keys::SettingKey &key) const { return read(key.sectionName(), key.keyName(), key.defaultValue()); }
     bool write(const keys::SettingKey &key, const QString &value) { return write(key.sectionName(), key.keyName(), value); }
+    // Several declared keys, of any sections, in one write to disk.
+    bool write(const QList<std::pair<keys::SettingKey, QString>> &values);
 
     // The same with an explicit application name ("quillet" and "Quillet" are one application).
     QString read(const QString &application, const QString &section, const QString &key,

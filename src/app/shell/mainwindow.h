@@ -10,12 +10,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 #include <span>
 #include <vector>
 
-class QKeyEvent;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -29,10 +27,14 @@ class Prompter;
 namespace app {
 
 class FilePane;
+class KeyRouting;
+class SessionSequence;
 class SettingsStore;
+class StatusBar;
 
 // The main window: menus and tool bars from the command table, the file-browser pane, the editing
-// control Rtftext1, the nine-panel status bar and the one-second heartbeat.
+// control Rtftext1, the nine-panel status bar and the one-second heartbeat. Features that follow
+// the clock, the selection or the loaded document subscribe to its signals.
 class Frmmain : public QMainWindow
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     const CommandMap &commands() const { return m_commands; }
     DocumentLifecycle &document() { return *m_doc; }
     EditHistory &editHistory() { return *m_history; }
-    QLabel *statusPanel(int number) const { return m_panels.at(size_t(number - 1)); }
+    QLabel *statusPanel(int number) const;
     QTimer &heartbeat() { return m_timer1; }
 
     // One heartbeat tick at the given time (the timer passes the current time).
@@ -64,27 +66,26 @@ public:
     // Opens a file as the document (start-up, drops, tests).
     bool openFile(const QString &path) { return m_doc->openDocument(path); }
 
+Q_SIGNALS:
+    void ticked(const QDateTime &now);
+    void selectionChanged();
+    // A document was opened or replaced the text; path is empty for a new, untitled one.
+    void documentLoaded(const QString &path);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildPane();
-    void buildStatusBar();
     void bindCommands(std::span<const FeatureFactory> features);
-    void readSwitches();
     void fillRecentMenu();
-    void fillFontList();
     void togglePane();
     void applyPaneState();
     void toggleToolBar(int index);
-    void writeSwitch(const char *action, const char *key);
     void enterSaveInterval();
-    void handleLockedKey(QKeyEvent *event);
     void showTopLineTip();
-    void undo();
-    void redo();
-    bool closingSequence();
+    void connectEditor();
 
     SettingsStore &m_settings;
     platform::Prompter &m_prompter;
@@ -99,13 +100,14 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
     FilePane *m_filePane = nullptr;
-    std::array<QLabel *, 9> m_panels{};
+    StatusBar *m_status = nullptr;
+    KeyRouting *m_keys = nullptr;
+    std::unique_ptr<SessionSequence> m_sequence;
     QLabel *m_topLineTip = nullptr;
     QTimer m_timer1;
     QTimer m_statusRefresh;
     int m_autoSaveMinutes = 0;
     AutoSaveCounter m_autoSave;
-    bool m_closeConfirmed = false;
 };
 
 } // namespace app

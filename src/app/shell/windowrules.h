@@ -11,6 +11,7 @@
 #include <QStringView>
 #include <QTime>
 
+#include <cmath>
 #include <optional>
 
 // Rules of the main window that need no widgets: the table-line lock, the status-bar texts, the
@@ -62,6 +63,10 @@ struct LockedKeyAction
 // rows. A narrow character before a line break is inserted as at the end of the text; a wide one with a
 // single character left before the break or the end of the text replaces that character.
 LockedKeyAction lockedKeyAction(const QString &text, int caret, int key, QStringView typed);
+
+// The window was laid out in twips; the screen is taken as 96 dpi (15 twips a pixel).
+inline int twipsToPixels(int twips) { return int(std::lround(twips / 15.0)); }
+inline int pixelsToTwips(int pixels) { return pixels * 15; }
 
 // Status panel 9: "☆★☆★" / "★☆★☆" on even / odd seconds at minutes 0 and 30, otherwise the time
 // in the locale's long time format without its time zone.

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -334,6 +335,59 @@ private Q_SLOTS:
         QCOMPARE(pane->isHidden(), !hidden);
         QTest::mouseClick(s.window->statusPanel(8), Qt::LeftButton);
         QCOMPARE(pane->isHidden(), !hidden);
+    }
+
+    // Each switch keeps its mark under its own key; some save it at the click, the others only when
+    // the window closes.
+    void switchesKeepTheirMarks_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("writtenAtClick");
+        QTest::newRow("tray") << u"mnosystray"_s << u"minsystray"_s << true;
+        QTest::newRow("separator line") << u"mnoiline"_s << u"addline"_s << false;
+        QTest::newRow("clipboard") << u"mnoboard"_s << u"autoboard"_s << false;
+        QTest::newRow("auto-save") << u"mnosave"_s << u"autosave"_s << true;
+        QTest::newRow("window place") << u"mnswindows"_s << u"mnswindows"_s << true;
+        QTest::newRow("recent files") << u"mnshistory"_s << u"memoryls"_s << true;
+        QTest::newRow("pane at start") << u"mnsstart"_s << u"startleft"_s << true;
+        QTest::newRow("open last file") << u"mnsopen"_s << u"autoopen"_s << true;
+    }
+    void switchesKeepTheirMarks()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, key);
+        QFETCH(bool, writtenAtClick);
+        Session s({{key, u"True"_s}});
+        s.start();
+        QVERIFY(s.action(item)->isChecked());
+        s.trigger(item);
+        QVERIFY(!s.action(item)->isChecked());
+        QCOMPARE(s.settings->read(u"setting"_s, key), writtenAtClick ? u"False"_s : u"True"_s);
+        QVERIFY(s.window->close());
+        QCOMPARE(s.settings->read(u"setting"_s, key), u"False"_s);
+    }
+
+    void shellSignals()
+    {
+        Session s;
+        app::Frmmain &w = s.start();
+        QSignalSpy ticked(&w, &app::Frmmain::ticked);
+        QSignalSpy selection(&w, &app::Frmmain::selectionChanged);
+        QSignalSpy loaded(&w, &app::Frmmain::documentLoaded);
+        const QDateTime now(QDate(2026, 1, 2), QTime(10, 31, 0));
+        w.tick(now);
+        QCOMPARE(ticked.size(), 1);
+        QCOMPARE(ticked.first().first().toDateTime(), now);
+        w.refreshSelectionState();
+        QCOMPARE(selection.size(), 1);
+        const QString path = s.write(u"a.txt"_s, "text");
+        QVERIFY(w.openFile(path));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.last().first().toString(), path);
+        s.action(u"mnfnew"_s)->trigger();
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.last().first().toString(), QString());
     }
 
     void closingAsks()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/session/documentlifecycle.h"
+#include "app/shell/menustate.h"
 #include "app/shell/windowrules.h"
 
 #include <QTest>
@@ -257,6 +258,61 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QCOMPARE(app::writeFontList(families, cp), bytes);
         QCOMPARE(app::readFontList(bytes), app::sortedFontNames(families));
+    }
+
+    void menuState_data()
+    {
+        QTest::addColumn<int>("selection");
+        QTest::addColumn<bool>("clipboardText");
+        QTest::addColumn<int>("alignment"); // -1: the paragraphs differ
+        QTest::addColumn<QStringList>("bound");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QString>("checkedButton"); // null: the buttons are left alone
+        const QStringList all{u"mnecut"_s, u"mnecopy"_s, u"mnedele"_s, u"mnefanzhuan"_s, u"mnexword"_s, u"mnepaste"_s};
+        const QStringList selectionItems = all.mid(0, 5);
+        QTest::newRow("nothing to work on") << 0 << false << -1 << all << QStringList() << QString();
+        QTest::newRow("a selection") << 2 << false << -1 << all << selectionItems << QString();
+        QTest::newRow("a selection, commands missing") << 2 << false << -1 << QStringList{u"mnecopy"_s, u"mnepaste"_s}
+                                                       << QStringList{u"mnecopy"_s} << QString();
+        QTest::newRow("clipboard text") << 0 << true << -1 << all << QStringList{u"mnepaste"_s} << QString();
+        QTest::newRow("clipboard text, no paste command") << 0 << true << -1 << selectionItems << QStringList() << QString();
+        QTest::newRow("left") << 0 << false << 0 << all << QStringList() << u"t2left"_s;
+        QTest::newRow("right") << 0 << false << 1 << all << QStringList() << u"t2right"_s;
+        QTest::newRow("centred") << 0 << false << 2 << all << QStringList() << u"t2mid"_s;
+        QTest::newRow("justified has no button") << 0 << false << 3 << all << QStringList() << u""_s;
+    }
+    void menuState()
+    {
+        QFETCH(int, selection);
+        QFETCH(bool, clipboardText);
+        QFETCH(int, alignment);
+        QFETCH(QStringList, bound);
+        QFETCH(QStringList, enabled);
+        QFETCH(QString, checkedButton);
+        app::EditorState state;
+        state.selectionLength = selection;
+        state.clipboardHasText = clipboardText;
+        if (alignment >= 0)
+            state.alignment = alignment;
+        state.bound = QSet<QString>(bound.cbegin(), bound.cend());
+        const app::MenuState menus = app::menuState(state);
+
+        // Every rule item gets a state, so one that lost its selection or clipboard is disabled again.
+        QCOMPARE(menus.enabled.size(), 6);
+        for (auto it = menus.enabled.cbegin(); it != menus.enabled.cend(); ++it)
+            QVERIFY2(it.value() == enabled.contains(it.key()), qPrintable(it.key()));
+        for (const QString &name : enabled)
+            QVERIFY2(menus.enabled.value(name), qPrintable(name));
+
+        if (checkedButton.isNull()) {
+            QVERIFY(menus.checked.isEmpty());
+            return;
+        }
+        QCOMPARE(menus.checked.size(), 3);
+        for (const QString &button : {u"t2left"_s, u"t2mid"_s, u"t2right"_s}) {
+            QVERIFY2(menus.checked.contains(button), qPrintable(button));
+            QCOMPARE(menus.checked.value(button), button == checkedButton);
+        }
     }
 };
 

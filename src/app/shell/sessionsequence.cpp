@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/shell/sessionsequence.h"
+
+#include "app/commands/commandmap.h"
+#include "app/session/documentlifecycle.h"
+#include "app/session/edithistory.h"
+#include "app/settings/datapaths.h"
+#include "app/settings/settingsstore.h"
+#include "app/shell/filepane.h"
+#include "app/shell/startup.h"
+#include "app/shell/statusbar.h"
+#include "app/shell/switches.h"
+#include "app/shell/windowrules.h"
+#include "document/atomicwrite.h"
+#include "files/patterns.h"
+#include "platform/editorcontrol.h"
+#include "platform/prompter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMainWindow>
+#include <QToolBar>
+
+namespace app {
+
+void SessionSequence::startUp(const QStringList &arguments)
+{
+    const CommandMap &c = m_parts.commands;
+    m_parts.history.setRecording(false);
+    if (QAction *a = c.action(QStringLiteral("mneundo")))
+        a->setText(QStringLiteral("撤销(&U)\tCtrl+Z"));
+    if (QAction *a = c.action(QStringLiteral("mnepaste")))
+        a->setText(QStringLiteral("粘贴(&P)\tCtrl+V"));
+    restoreSwitches(c, m_parts.settings);
+    restoreToolBars();
+    fillFontList();
+    restoreFont();
+    m_parts.editor.setSelIndent(100);
+    m_parts.status.showDateTip(QDate::currentDate());
+    restorePlacement();
+
+    if (QAction *a = c.action(QStringLiteral("mnsstart"))) {
+        if (const auto hide = toBoolean(m_parts.settings.read(keys::startWithPaneHidden)))
+            a->setChecked(*hide);
+        if (!a->isChecked())
+            m_parts.togglePane();
+    }
+
+    openFirstDocument(arguments);
+    // The pane opens where start-up left the browsed folder, listing by the saved pattern.
+    const QString pattern = m_parts.settings.read(keys::filePattern);
+    m_parts.filePane.setPattern(pattern.isEmpty() ? QString::fromUtf16(files::kDesignPattern) : pattern);
+    if (!m_parts.filePane.setFolder(m_parts.document.browsedFolder()))
+        m_parts.filePane.setFolder(QDir::homePath());
+    m_parts.document.setModified(false);
+    m_parts.history.reset();
+    m_parts.history.setRecording(true);
+}
+
+void SessionSequence::restoreToolBars()
+{
+    // Settings files from before the tool-bar switches existed keep the design-time bars.
+    if (m_parts.settings.read(keys::toolBar1).isEmpty())
+        return;
+    for (int i = 0; i < 3; ++i) {
+        const auto on = toBoolean(m_parts.settings.read(keys::toolBars[i]));
+        QAction *a = m_parts.commands.action(QStringLiteral("mntoolbar_%1").arg(i));
+        QToolBar *bar = m_parts.commands.toolBar(QStringLiteral("Toolb_%1").arg(i + 1));
+        if (on && a && bar) {
+            a->setChecked(*on);
+            bar->setVisible(*on);
+        }
+    }
+}
+
+void SessionSequence::fillFontList()
+{
+    QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_0"));
+    if (!box)
+        return;
+    QStringList families;
+    QFile file(dataFileForReading(QStringLiteral("fontlist.ini")));
+    if (file.open(QIODevice::ReadOnly)) {
+        families = readFontList(file.readAll());
+    } else {
+        families = QFontDatabase::families();
+        const QString target = dataFileForWriting(QStringLiteral("fontlist.ini"));
+        QDir().mkpath(QFileInfo(target).absolutePath()); // the user data folder may not exist yet
+        const int err = document::atomicWrite(target, writeFontList(families, m_parts.editor.fileCodePage()));
+        Q_UNUSED(err); // a folder that cannot be written is tried again at the next start
+        families = sortedFontNames(families);
+    }
+    box->addItems(families);
+    if (QComboBox *sizes = m_parts.commands.fontBox(QStringLiteral("listfont_1"))) {
+        for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 96, 128, 256})
+            sizes->addItem(QString::number(s));
+    }
+}
+
+void SessionSequence::restoreFont()
+{
+    platform::EditorControl &editor = m_parts.editor;
+    const QString fontName = m_parts.settings.read(keys::fontName);
+    bool sizeOk = false;
+    const double fontSize = m_parts.settings.read(keys::fontSize).toDouble(&sizeOk);
+    QFont font = editor.font();
+    if (!fontName.isEmpty())
+        font.setFamily(fontName);
+    if (sizeOk && fontSize > 0)
+        font.setPointSizeF(fontSize);
+    editor.setFont(font);
+    bool colourOk = false;
+    const qlonglong colour = m_parts.settings.read(keys::backColor).toLongLong(&colourOk);
+    if (colourOk && colour >= 0)
+        editor.setBackColor(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_0")))
+        box->setEditText(editor.font().family());
+    if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_1")))
+        box->setEditText(fontSizeText(editor.font().pointSizeF()));
+}
+
+void SessionSequence::restorePlacement()
+{
+    QMainWindow &w = m_parts.window;
+    QAction *remember = m_parts.commands.action(QStringLiteral("mnswindows"));
+    if (!remember || !remember->isChecked()) {
+        w.setWindowState(w.windowState() | Qt::WindowMaximized);
+        return;
+    }
+    const SettingsStore &s = m_parts.settings;
+    bool ok[4] = {};
+    const int left = s.read(keys::windowLeft).toInt(&ok[0]);
+    const int top = s.read(keys::windowTop).toInt(&ok[1]);
+    const int width = s.read(keys::windowWidth).toInt(&ok[2]);
+    const int height = s.read(keys::windowHeight).toInt(&ok[3]);
+    if (ok[0] && ok[1] && ok[2] && ok[3] && width > 0 && height > 0)
+        w.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+void SessionSequence::openFirstDocument(const QStringList &arguments)
+{
+    DocumentLifecycle &doc = m_parts.document;
+    const QString path = commandLinePath(arguments);
+    if (!path.isEmpty()) {
+        doc.setCurrentPath(path);
+        if (!doc.openDocument(path))
+            doc.setCurrentPath(QString());
+        return;
+    }
+    QAction *open = m_parts.commands.action(QStringLiteral("mnsopen"));
+    if (!open)
+        return;
+    open->setChecked(toBoolean(m_parts.settings.read(keys::autoOpenLast)).value_or(false));
+    const QString defaultDir = m_parts.settings.read(keys::defaultDir);
+    if (!open->isChecked() && !defaultDir.isEmpty()) {
+        doc.setBrowsedFolder(defaultDir);
+    } else if (open->isChecked() && !doc.recent().entry(0).isEmpty()) {
+        doc.openRecent(0);
+        bool ok = false;
+        const QString folder = parentFolder(doc.recent().entry(0), &ok);
+        if (ok)
+            doc.setBrowsedFolder(folder);
+    }
+}
+
+bool SessionSequence::close()
+{
+    SettingsStore &s = m_parts.settings;
+    const CommandMap &c = m_parts.commands;
+    writeSwitchesAtClosing(c, s);
+    const QFont font = m_parts.editor.font();
+    s.write({{keys::fontSize, fontSizeText(font.pointSizeF())}, {keys::fontName, font.family()}});
+    s.write(keys::filePattern, m_parts.filePane.pattern());
+    auto checked = [&c](const QString &name) {
+        QAction *a = c.action(name);
+        return a && a->isChecked();
+    };
+    if (checked(QStringLiteral("mnswindows"))) {
+        const QRect g = m_parts.window.normalGeometry();
+        s.write({{keys::windowTop, QString::number(pixelsToTwips(g.top()))},
+                 {keys::windowLeft, QString::number(pixelsToTwips(g.left()))},
+                 {keys::windowHeight, QString::number(pixelsToTwips(g.height()))},
+                 {keys::windowWidth, QString::number(pixelsToTwips(g.width()))}});
+    }
+    if (!checked(QStringLiteral("mnshistory")))
+        m_parts.document.clearRecent();
+    if (m_parts.document.isModified() && m_parts.editor.textLength() > 0) {
+        const auto answer = m_parts.prompter.message(QStringLiteral("当前文档尚未保存!是否保存？"),
+                                                     platform::Prompter::Buttons::YesNoCancel,
+                                                     platform::Prompter::Icon::Warning, QStringLiteral("系统提示"));
+        if (answer == platform::Prompter::Answer::Cancel)
+            return false;
+        // A save that could not be written keeps the window open with the text.
+        if (answer == platform::Prompter::Answer::Yes && !m_parts.document.saveUnlessWriteFails())
+            return false;
+    }
+    const QColor back = m_parts.editor.backColor();
+    s.write(keys::backColor, QString::number(back.red() | (back.green() << 8) | (back.blue() << 16)));
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/shell/statusbar.h"
+
+#include "app/shell/windowrules.h"
+#include "platform/editorcontrol.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace app {
+
+StatusBar::StatusBar(QStatusBar &bar) : QObject(&bar)
+{
+    // Widths in twips, as the window was designed; a panel may shrink to half of its width.
+    static const struct {
+        int width;
+        const char *text;
+        const char *tip;
+    } kPanels[kPanelCount] = {
+        {3741, "F1-帮助", "单击状态栏打开或隐藏文件目录树 F11"},
+        {4454, "", "编辑状态:重要操作前请备份或全文复制以防不测"},
+        {2383, "", "显示当前行与总行数"},
+        {2383, "", "显示当前列"},
+        {917, "CAPS", "Caps Lock键状态"},
+        {794, "NUM", "小键盘Num Lock键状态"},
+        {794, "插入", "插入状态"},
+        {1481, "", "显示音乐播放状态,播放歌曲时单击此处插入时间标签"},
+        {1589, "", ""},
+    };
+    bar.setObjectName(QStringLiteral("StBar"));
+    for (int i = 0; i < kPanelCount; ++i) {
+        auto *label = new QLabel(QString::fromUtf8(kPanels[i].text), &bar);
+        label->setObjectName(QStringLiteral("StBar_%1").arg(i + 1));
+        label->setMinimumWidth(twipsToPixels(kPanels[i].width) / 2);
+        label->setToolTip(QString::fromUtf8(kPanels[i].tip));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->installEventFilter(this);
+        bar.addPermanentWidget(label, kPanels[i].width);
+        m_panels[size_t(i)] = label;
+    }
+}
+
+void StatusBar::showMessage(const QString &text)
+{
+    panel(2)->setText(text);
+}
+
+void StatusBar::showLineAndColumn(const platform::EditorControl &editor)
+{
+    const int end = editor.selStart() + editor.selLength();
+    const int line = editor.lineFromChar(end);
+    panel(3)->setText(lineText(line + 1, editor.lineCount()));
+    panel(4)->setText(columnText(end - editor.lineIndex(line) + 1));
+}
+
+void StatusBar::showOverwrite(bool overwrite)
+{
+    panel(7)->setText(overwrite ? QStringLiteral("改写") : QStringLiteral("插入"));
+}
+
+void StatusBar::showClock(const QDateTime &now)
+{
+    panel(9)->setText(clockText(now.time(), panel(9)->locale()));
+}
+
+void StatusBar::showDateTip(const QDate &today)
+{
+    panel(9)->setToolTip(dateTipText(today));
+}
+
+bool StatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int number = 1; number <= kPanelCount; ++number) {
+            if (watched == panel(number) && panelTogglesPane(number)) {
+                Q_EMIT paneToggleRequested();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace app

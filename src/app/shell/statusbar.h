@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+#include <array>
+
+class QDate;
+class QDateTime;
+class QLabel;
+class QStatusBar;
+
+namespace platform {
+class EditorControl;
+}
+
+namespace app {
+
+// The nine panels StBar_1 … StBar_9 of the main window's status bar and what they show.
+class StatusBar : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kPanelCount = 9;
+
+    // Fills bar with the panels, each with its design-time text and tip.
+    explicit StatusBar(QStatusBar &bar);
+
+    // number: 1 … 9.
+    QLabel *panel(int number) const { return m_panels.at(size_t(number - 1)); }
+
+    // Panel 8 belongs to the music player; a click on any other one shows or hides the file pane.
+    static bool panelTogglesPane(int number) { return number != 8; }
+
+    void showMessage(const QString &text);                         // panel 2
+    void showLineAndColumn(const platform::EditorControl &editor); // panels 3 and 4, at the selection's end
+    void showOverwrite(bool overwrite);                            // panel 7
+    void showClock(const QDateTime &now);                          // panel 9
+    void showDateTip(const QDate &today);                          // panel 9's tip
+
+Q_SIGNALS:
+    void paneToggleRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::array<QLabel *, kPanelCount> m_panels{};
+};
+
+} // namespace app
