@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "fixtures.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,12 +20,10 @@ Q_DECLARE_METATYPE(document::ReadProblem)
 
 namespace {
 
+// The text files of tests/data.
 QByteArray fixtureBytes(const QString &name)
 {
-    QFile f(QStringLiteral(QUILLET_FIXTURES "/text/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
+    return test::fixtureBytes(QStringLiteral("text/") + name);
 }
 
 QByteArray replaced(QByteArray bytes, const QByteArray &from, const QByteArray &to)

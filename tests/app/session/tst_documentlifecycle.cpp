@@ -10,17 +10,17 @@
 #include <QFile>
 #include <QTest>
 
+#include "fixtures.h"
+
 using namespace Qt::StringLiterals;
 using Answer = platform::Prompter::Answer;
 
 namespace {
 
+// The text files of tests/data.
 QByteArray fixture(const QString &name)
 {
-    QFile f(QStringLiteral(QUILLET_FIXTURES "/text/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return f.readAll();
+    return test::fixtureBytes(QStringLiteral("text/") + name);
 }
 
 } // namespace
