@@ -79,6 +79,7 @@ void DocumentLifecycle::kfile()
     m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
     Q_EMIT captionChanged(QString::fromUtf16(document::kUntitledCaption));
     m_modified = false;
+    Q_EMIT formChanged();
 }
 
 bool DocumentLifecycle::openDocument(const QString &path)
@@ -126,6 +127,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
     Q_EMIT statusMessage(fileSizeText(file.bytes.size()));
     hist(path);
     Q_EMIT documentReplaced();
+    Q_EMIT formChanged();
     return true;
 }
 
@@ -205,9 +207,7 @@ void DocumentLifecycle::openDialog()
     const QString path = m_prompter.openFile(QStringLiteral("打开"), kOpenFilter, browsedFolder());
     if (path.isEmpty())
         return;
-    m_currentPath = path;
-    if (!openDocument(path))
-        m_currentPath.clear();
+    openDocument(path);
     Q_EMIT filesChanged();
 }
 
@@ -249,6 +249,7 @@ bool DocumentLifecycle::saveAs()
     m_type = typeOf(path);
     m_confirmSave = false;
     hist(path);
+    Q_EMIT formChanged();
     Q_EMIT filesChanged();
     return true;
 }
@@ -282,6 +283,7 @@ void DocumentLifecycle::saveUnderSelection()
     m_type = platform::EditorControl::PlainTextFile;
     m_confirmSave = false;
     hist(path);
+    Q_EMIT formChanged();
     Q_EMIT filesChanged();
 }
 
@@ -312,13 +314,15 @@ void DocumentLifecycle::openRecent(int index)
     const QString path = m_recent.entry(index);
     if (askSave() == Answer::Cancel)
         return;
-    m_currentPath = path;
-    if (path.isEmpty() || !openDocument(path)) {
+    // A file that is gone gets the list's own message; any other failure names its reason. Either
+    // way the document stays as it was.
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
         m_prompter.message(QStringLiteral("抱歉，可能该文件已被删除或移到其它地址!   "), platform::Prompter::Buttons::Ok,
                            platform::Prompter::Icon::Information, kTip);
-        m_currentPath.clear();
         return;
     }
+    if (!openDocument(path))
+        return;
     m_modified = false;
     Q_EMIT filesChanged();
 }
@@ -328,6 +332,62 @@ void DocumentLifecycle::clearRecent()
     m_recent.clear();
     m_recent.store(m_settings);
     Q_EMIT recentChanged();
+}
+
+bool DocumentLifecycle::isPlainText() const
+{
+    return m_type == platform::EditorControl::PlainTextFile;
+}
+
+QString DocumentLifecycle::formText() const
+{
+    return isPlainText() ? document::formName(m_editor.textForm()) : QStringLiteral("RTF");
+}
+
+void DocumentLifecycle::reopenWithEncoding(document::Encoding encoding)
+{
+    if (m_currentPath.isEmpty() || !isPlainText()) {
+        m_prompter.message(QStringLiteral("只有已保存的纯文本文件才能换一种编码重新打开。"), platform::Prompter::Buttons::Ok,
+                           platform::Prompter::Icon::Information, kTip);
+        return;
+    }
+    if (askSave() == Answer::Cancel)
+        return;
+    const document::FileBytes file = document::readFileBytes(m_currentPath);
+    if (!file.ok()) {
+        reportOpenFailure(m_currentPath, document::readProblemText(file.problem, file.errorNumber));
+        return;
+    }
+    const document::DecodedText decoded = document::decodeTextAs(file.bytes, encoding);
+    m_editor.setText(decoded.text);
+    m_editor.setTextForm(decoded.form);
+    m_confirmSave = decoded.hasNul || decoded.invalidBytes > 0;
+    m_modified = false;
+    Q_EMIT documentReplaced();
+    Q_EMIT formChanged();
+}
+
+void DocumentLifecycle::setSaveEncoding(document::Encoding encoding)
+{
+    document::TextForm form = m_editor.textForm();
+    if (!isPlainText() || form.encoding == encoding)
+        return;
+    form.encoding = encoding;
+    m_editor.setTextForm(form);
+    // The file on disk is no longer what Save would write.
+    m_modified = true;
+    Q_EMIT formChanged();
+}
+
+void DocumentLifecycle::setSaveLineEnds(document::LineEnds lineEnds)
+{
+    document::TextForm form = m_editor.textForm();
+    if (!isPlainText() || form.lineEnds == lineEnds)
+        return;
+    form.lineEnds = lineEnds;
+    m_editor.setTextForm(form);
+    m_modified = true;
+    Q_EMIT formChanged();
 }
 
 QString fileSizeText(qint64 bytes) { return QStringLiteral("该文件有:%1字节").arg(bytes); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/session/recentfiles.h"
+#include "document/textfile.h"
 #include "platform/prompter.h"
 
 #include <QObject>
@@ -74,6 +75,15 @@ public:
     void saveSelectionAs();
     void openRecent(int index);
     void clearRecent();
+    // Reads the document's file again in another encoding, after the save question.
+    void reopenWithEncoding(document::Encoding encoding);
+    // The encoding or line ends the next saves write in.
+    void setSaveEncoding(document::Encoding encoding);
+    void setSaveLineEnds(document::LineEnds lineEnds);
+    // Whether the document is plain text, whose form the user may choose (RTF keeps its own).
+    bool isPlainText() const;
+    // For the status bar: "GB18030 · CRLF", or "RTF".
+    QString formText() const;
 
 Q_SIGNALS:
     void captionChanged(const QString &caption);
@@ -82,6 +92,7 @@ Q_SIGNALS:
     void filesChanged();                     // the browsed folder's list wants refreshing
     void autoSaveSwitchedOff();
     void documentReplaced();                 // a new document: the edit history starts afresh
+    void formChanged();                      // the type, encoding or line ends the document is saved in
 
 private:
     int writeDocument(const QString &path, int type);

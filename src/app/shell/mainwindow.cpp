@@ -60,6 +60,11 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, std::spa
 
     connect(m_doc, &DocumentLifecycle::captionChanged, this, &QWidget::setWindowTitle);
     connect(m_doc, &DocumentLifecycle::statusMessage, m_status, &StatusBar::showMessage);
+    connect(m_doc, &DocumentLifecycle::formChanged, this, &Frmmain::showDocumentForm);
+    connect(m_status, &StatusBar::formMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = m_commands.menu(QStringLiteral("mnfform")))
+            menu->popup(at);
+    });
     connect(m_doc, &DocumentLifecycle::recentChanged, this, &Frmmain::fillRecentMenu);
     connect(m_doc, &DocumentLifecycle::autoSaveSwitchedOff, this, [this] {
         if (QAction *a = m_commands.action(QStringLiteral("mnosave")))
@@ -124,11 +129,9 @@ void Frmmain::connectEditor()
 
     // Each dropped file is opened in turn, without the save question; the last one stays.
     connect(m_editor.get(), &platform::EditorControl::filesDropped, this, [this](const QStringList &paths) {
-        for (const QString &path : paths) {
-            m_doc->setCurrentPath(path);
-            if (!m_doc->openDocument(path))
-                m_doc->setCurrentPath(QString());
-        }
+        // A file that cannot be read says so and leaves the document as it was.
+        for (const QString &path : paths)
+            m_doc->openDocument(path);
     });
     // While the scroll thumb is dragged, a tip shows the number of the top line.
     m_topLineTip = new QLabel(QStringLiteral("当前顶行行号："), this);
@@ -202,6 +205,16 @@ void Frmmain::bindCommands(std::span<const FeatureFactory> features)
     for (int i = 0; i < RecentFiles::kCount; ++i)
         c.bind(QStringLiteral("history_%1").arg(i), [this, i] { m_doc->openRecent(i); });
     c.bind(QStringLiteral("mnfquit"), [this] { close(); });
+    // The enums count in the order of the menu items.
+    for (int i = 0; i < 5; ++i) {
+        const auto encoding = document::Encoding(i);
+        c.bind(QStringLiteral("mnfreopen_%1").arg(i), [this, encoding] { m_doc->reopenWithEncoding(encoding); });
+        c.bind(QStringLiteral("mnfsaveenc_%1").arg(i), [this, encoding] { m_doc->setSaveEncoding(encoding); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        const auto ends = document::LineEnds(i);
+        c.bind(QStringLiteral("mnfsaveeol_%1").arg(i), [this, ends] { m_doc->setSaveLineEnds(ends); });
+    }
 
     c.bind(QStringLiteral("mneundo"), [this] { m_history->undo(); });
     c.bind(QStringLiteral("mneredo"), [this] { m_history->redo(); });
@@ -309,9 +322,31 @@ void Frmmain::startUp(const QStringList &arguments)
     m_autoSaveMinutes = m_settings.read(keys::saveTime).toInt();
     fillRecentMenu();
     m_sequence->startUp(arguments);
+    showDocumentForm();
     m_timer1.start();
     refreshSelectionState();
     malloc_trim(0);
+}
+
+void Frmmain::showDocumentForm()
+{
+    m_status->showForm(m_doc->formText());
+    const bool plain = m_doc->isPlainText();
+    const document::TextForm form = m_editor->textForm();
+    for (int i = 0; i < 5; ++i) {
+        if (QAction *a = m_commands.action(QStringLiteral("mnfsaveenc_%1").arg(i))) {
+            a->setChecked(plain && int(form.encoding) == i);
+            a->setEnabled(plain);
+        }
+        if (QAction *a = m_commands.action(QStringLiteral("mnfreopen_%1").arg(i)))
+            a->setEnabled(plain && !m_doc->currentPath().isEmpty());
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (QAction *a = m_commands.action(QStringLiteral("mnfsaveeol_%1").arg(i))) {
+            a->setChecked(plain && int(form.lineEnds) == i);
+            a->setEnabled(plain);
+        }
+    }
 }
 
 void Frmmain::tick(const QDateTime &now)

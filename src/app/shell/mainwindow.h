@@ -77,6 +77,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The status panel and the check marks of the encoding and line-end items.
+    void showDocumentForm();
     void buildPane();
     void bindCommands(std::span<const FeatureFactory> features);
     void fillRecentMenu();

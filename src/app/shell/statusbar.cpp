@@ -41,6 +41,18 @@ StatusBar::StatusBar(QStatusBar &bar) : QObject(&bar)
         bar.addPermanentWidget(label, kPanels[i].width);
         m_panels[size_t(i)] = label;
     }
+    m_form = new QLabel(&bar);
+    m_form->setObjectName(QStringLiteral("StBar_form"));
+    m_form->setToolTip(QStringLiteral("文件的编码与换行符：单击可换一种编码重新打开，或选择保存时的编码与换行符"));
+    m_form->setFrameShape(QFrame::Panel);
+    m_form->setFrameShadow(QFrame::Sunken);
+    m_form->installEventFilter(this);
+    bar.addPermanentWidget(m_form);
+}
+
+void StatusBar::showForm(const QString &text)
+{
+    m_form->setText(text);
 }
 
 void StatusBar::showMessage(const QString &text)
@@ -73,6 +85,10 @@ void StatusBar::showDateTip(const QDate &today)
 
 bool StatusBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_form) {
+        Q_EMIT formMenuRequested(m_form->mapToGlobal(QPoint(0, 0)));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int number = 1; number <= kPanelCount; ++number) {
             if (watched == panel(number) && panelTogglesPane(number)) {

@@ -38,15 +38,20 @@ public:
     void showOverwrite(bool overwrite);                            // panel 7
     void showClock(const QDateTime &now);                          // panel 9
     void showDateTip(const QDate &today);                          // panel 9's tip
+    // The document's encoding and line ends ("GB18030 · CRLF"), on a panel after the nine.
+    void showForm(const QString &text);
+    QLabel *formPanel() const { return m_form; }
 
 Q_SIGNALS:
     void paneToggleRequested();
+    void formMenuRequested(const QPoint &globalPos);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::array<QLabel *, kPanelCount> m_panels{};
+    QLabel *m_form = nullptr;
 };
 
 } // namespace app

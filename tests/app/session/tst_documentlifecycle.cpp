@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 #include "fixtures.h"
@@ -150,6 +151,44 @@ private Q_SLOTS:
         QCOMPARE(s.editor().text(), u"just some notes\r\n"_s);
         QVERIFY(s.window->document().save());
         QCOMPARE(test::WindowSession::bytesOf(path), "just some notes\r\n"_ba);
+    }
+
+    // The encoding panel's menu: reopen in another encoding, save in another form.
+    void reopenAndSaveInAnotherForm()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = s.write(u"novel.txt"_s, fixture(u"hongloumeng-ch01.gbk.txt"_s));
+        s.start({path});
+        QLabel *panel = s.window->findChild<QLabel *>(u"StBar_form"_s);
+        QVERIFY(panel);
+        QCOMPARE(panel->text(), u"GB18030 · CRLF"_s);
+        QVERIFY(s.action(u"mnfsaveenc_2"_s)->isChecked());
+        const QString text = s.editor().text();
+
+        s.action(u"mnfreopen_0"_s)->trigger(); // unmodified: no question
+        QCOMPARE(panel->text(), u"UTF-8 · CRLF"_s);
+        QVERIFY(s.editor().text().contains(QChar::ReplacementCharacter));
+        s.action(u"mnfreopen_2"_s)->trigger();
+        QCOMPARE(s.editor().text(), text);
+        QVERIFY(s.messages().isEmpty());
+
+        // Edited text: the question comes first, and Cancel keeps the edit.
+        s.editor().setSelText(u"序"_s);
+        s.answer(Answer::Cancel);
+        s.action(u"mnfreopen_0"_s)->trigger();
+        QVERIFY(s.editor().text().startsWith(u"序"_s));
+        s.answer(Answer::No);
+        s.action(u"mnfreopen_2"_s)->trigger();
+        QCOMPARE(s.editor().text(), text);
+
+        s.action(u"mnfsaveenc_3"_s)->trigger();
+        s.action(u"mnfsaveeol_1"_s)->trigger();
+        QCOMPARE(panel->text(), u"UTF-16 LE · LF"_s);
+        QVERIFY(s.action(u"mnfsaveenc_3"_s)->isChecked() && !s.action(u"mnfsaveenc_2"_s)->isChecked());
+        QVERIFY(s.window->document().isModified());
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path),
+                 QByteArray(fixture(u"hongloumeng-ch01.utf16le-bom.txt"_s)).replace(QByteArray("\r\0\n\0", 4), QByteArray("\n\0", 2)));
     }
 
     // After opening, the caret is at the start, where reading begins.

@@ -182,11 +182,11 @@ private Q_SLOTS:
         s.action(u"history_2"_s)->trigger();
         QCOMPARE(s.editor().text(), u"3"_s);
         QCOMPARE(recent.entry(0), paths[5]);
-        // A vanished file: the message, an untitled document, the text as it was.
+        // A vanished file: the message, and the document as it was, still belonging to its own file.
         QFile::remove(paths[4]);
         s.action(u"history_1"_s)->trigger();
         QCOMPARE(s.prompter.shown().last().text, u"抱歉，可能该文件已被删除或移到其它地址!   "_s);
-        QVERIFY(s.window->document().currentPath().isEmpty());
+        QCOMPARE(s.window->document().currentPath(), paths[3]);
         QCOMPARE(s.editor().text(), u"3"_s);
         s.action(u"mnfclear"_s)->trigger();
         QVERIFY(!s.action(u"fdd"_s)->isVisible());
