@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libqt6svg6 qt6-qpa-plugins
+  libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libx11-dev
   fonts-wqy-microhei adwaita-icon-theme
   libopencc-dev libopencc-data unicode-data bzip2
   libbenchmark-dev

@@ -14,7 +14,9 @@ int main(int argc, char **argv)
 {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
-    QApplication::setApplicationDisplayName(QStringLiteral("墨舟笔记"));
+    // No display name: Qt would append it to the window caption, which must read exactly as the
+    // document's caption. The desktop file names the program to the desktop instead.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));
 
     // Standard buttons and dialogs in Chinese, as every caption of the program is.
     QTranslator qtTranslator;

@@ -88,8 +88,11 @@ void SettingsStore::reloadIfChanged() const
         return; // not our file; defaults rather than guesses
     const QString text = QString::fromUtf8(bytes);
     QString section;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        line = line.trimmed();
+    for (QStringView raw : QStringView(text).split(u'\n')) {
+        // A value may end in blanks ("lineword", "yourname"): only the line break goes.
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        const QStringView line = raw.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
@@ -99,7 +102,8 @@ void SettingsStore::reloadIfChanged() const
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || section.isEmpty())
             continue;
-        Entry e{section, unescape(line.first(eq).trimmed()), unescape(line.sliced(eq + 1))};
+        const QStringView unindented = raw.sliced(raw.indexOf(line.front()));
+        Entry e{section, unescape(line.first(eq).trimmed()), unescape(unindented.sliced(eq + 1))};
         const QString k = QString(section + QChar(0) + e.key).toCaseFolded();
         if (!m_entries.contains(k))
             m_order.append(k);

@@ -42,6 +42,12 @@ void KeyRouting::keyPressed(QKeyEvent *e)
         e->accept();
         return;
     }
+    // Ctrl+Shift+Z is the redo key of every other editor; Ctrl+U stays the menu's.
+    if (e->key() == Qt::Key_Z && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        Q_EMIT redoRequested();
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
         QTextEdit *w = m_editor.widget();
         w->setOverwriteMode(!w->overwriteMode());

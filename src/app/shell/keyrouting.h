@@ -25,6 +25,7 @@ public:
 
 Q_SIGNALS:
     void undoRequested();
+    void redoRequested();
     void overwriteToggled(bool overwrite);
 
 private:

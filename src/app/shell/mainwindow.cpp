@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -125,13 +126,20 @@ void Frmmain::connectEditor()
     });
     m_keys = new KeyRouting(*m_editor, m_commands, this);
     connect(m_keys, &KeyRouting::undoRequested, m_history, &EditHistory::undo);
+    connect(m_keys, &KeyRouting::redoRequested, m_history, &EditHistory::redo);
+    // The right button shows the program's own Edit menu (on release), not the box's English one.
+    m_editor->widget()->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_keys, &KeyRouting::overwriteToggled, m_status, &StatusBar::showOverwrite);
 
     // Each dropped file is opened in turn, without the save question; the last one stays.
     connect(m_editor.get(), &platform::EditorControl::filesDropped, this, [this](const QStringList &paths) {
         // A file that cannot be read says so and leaves the document as it was.
-        for (const QString &path : paths)
-            m_doc->openDocument(path);
+        for (const QString &path : paths) {
+            if (m_doc->openDocument(path)) {
+                m_doc->setBrowsedFolder(QFileInfo(path).absolutePath());
+                m_filePane->setFolder(m_doc->browsedFolder());
+            }
+        }
     });
     // While the scroll thumb is dragged, a tip shows the number of the top line.
     m_topLineTip = new QLabel(QStringLiteral("当前顶行行号："), this);
@@ -229,6 +237,9 @@ void Frmmain::bindCommands(std::span<const FeatureFactory> features)
     bindSwitches(c, m_settings);
     // The table-line lock is read at each key press.
     c.bind(QStringLiteral("mnoexcel"), [] {});
+    // The lock also comes on when the grid window closes; the status bar says so while it is on.
+    if (QAction *lock = c.action(QStringLiteral("mnoexcel")))
+        connect(lock, &QAction::toggled, m_status, &StatusBar::showTableLock);
     c.bind(QStringLiteral("mnssavetime"), [this] { enterSaveInterval(); });
 
     m_context = std::make_unique<CommandContext>(CommandContext{

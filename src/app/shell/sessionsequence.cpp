@@ -158,8 +158,11 @@ void SessionSequence::openFirstDocument(const QStringList &arguments)
     const QString defaultDir = m_parts.settings.read(keys::defaultDir);
     if (!open->isChecked() && !defaultDir.isEmpty()) {
         doc.setBrowsedFolder(defaultDir);
-    } else if (open->isChecked() && !doc.recent().entry(0).isEmpty()) {
-        doc.openRecent(0);
+    } else if (!doc.recent().entry(0).isEmpty()) {
+        // Without a default folder the pane shows where the user worked last, whether or not that
+        // file is opened again.
+        if (open->isChecked())
+            doc.openRecent(0);
         bool ok = false;
         const QString folder = parentFolder(doc.recent().entry(0), &ok);
         if (ok)

@@ -48,6 +48,18 @@ StatusBar::StatusBar(QStatusBar &bar) : QObject(&bar)
     m_form->setFrameShadow(QFrame::Sunken);
     m_form->installEventFilter(this);
     bar.addPermanentWidget(m_form);
+    m_tableLock = new QLabel(QStringLiteral("表格线锁定"), &bar);
+    m_tableLock->setObjectName(QStringLiteral("StBar_lock"));
+    m_tableLock->setToolTip(QStringLiteral("表格线已锁定：输入只改写表格内的文字（选项菜单中可解除）"));
+    m_tableLock->setFrameShape(QFrame::Panel);
+    m_tableLock->setFrameShadow(QFrame::Sunken);
+    m_tableLock->hide();
+    bar.addPermanentWidget(m_tableLock);
+}
+
+void StatusBar::showTableLock(bool on)
+{
+    m_tableLock->setVisible(on);
 }
 
 void StatusBar::showForm(const QString &text)

@@ -41,6 +41,8 @@ public:
     // The document's encoding and line ends ("GB18030 · CRLF"), on a panel after the nine.
     void showForm(const QString &text);
     QLabel *formPanel() const { return m_form; }
+    // A panel shown only while typing keeps to the lines of a text table.
+    void showTableLock(bool on);
 
 Q_SIGNALS:
     void paneToggleRequested();
@@ -52,6 +54,7 @@ protected:
 private:
     std::array<QLabel *, kPanelCount> m_panels{};
     QLabel *m_form = nullptr;
+    QLabel *m_tableLock = nullptr;
 };
 
 } // namespace app

@@ -31,10 +31,12 @@ private Q_SLOTS:
             SettingsStore s(iniPath());
             QVERIFY(s.write(u"quillet"_s, u"setting"_s, u"backcolor"_s, u"16777215"_s));
             QVERIFY(s.write(u"recent"_s, u"history(0)"_s, u"/tmp/a b\\c\n.txt"_s));
+            QVERIFY(s.write(u"setting"_s, u"lineword"_s, u"- "_s)); // a trailing blank is part of the value
         }
         SettingsStore again(iniPath()); // a fresh store sees what was written: nothing is buffered
         QCOMPARE(again.read(u"Quillet"_s, u"SETTING"_s, u"BackColor"_s, u"x"_s), u"16777215"_s);
         QCOMPARE(again.read(u"Recent"_s, u"HISTORY(0)"_s), u"/tmp/a b\\c\n.txt"_s);
+        QCOMPARE(again.read(u"setting"_s, u"lineword"_s), u"- "_s);
         again.write(u"SETTING"_s, u"backcolor"_s, u"0"_s);
         QCOMPARE(again.read(u"setting"_s, u"backcolor"_s), u"0"_s);
     }
