@@ -105,11 +105,9 @@ void ConversionCommands::columnsToRows()
         const int proposed = textops::columnsToRowsDefaultWidth(sel);
         const std::optional<QString> answer =
             m_ctx.prompter.input(u"请输入左列宽度，默认为每行的一半"_s, u"输入左列宽度"_s, QString::number(proposed));
-        if (!answer)
-            return;
-        // Anything but a number asks for the halves, as 0 does.
+        // Anything but a number asks for the halves, as 0 does; so does Cancel.
         bool ok = false;
-        const double v = answer->trimmed().toDouble(&ok);
+        const double v = answer.value_or(QString()).trimmed().toDouble(&ok);
         if (ok && std::abs(v) < 1e9)
             width = int(std::lround(v));
     }
@@ -173,9 +171,8 @@ void ConversionCommands::bindDecorations(CommandMap &map)
     map.bind(u"mnsrengeys"_s, [this] {
         const std::optional<QString> answer =
             m_ctx.prompter.input(u"请输入分隔线的样式字符"_s, u"分隔线样式"_s, m_ctx.settings.read(keys::separatorStyle));
-        // Cancel keeps the setting; only an answer left empty asks for the hyphen.
-        if (answer)
-            m_ctx.settings.write(keys::separatorStyle, textops::separatorSetting(*answer));
+        // An empty answer, Cancel included, asks for the hyphen.
+        m_ctx.settings.write(keys::separatorStyle, textops::separatorSetting(answer.value_or(QString())));
     });
     map.bind(u"mniwordline"_s, [this] { insertInLines(); });
     map.bind(u"mnispline_0"_s, [this] { rewriteText(m_ctx.editor, row("mnispline_0")); });

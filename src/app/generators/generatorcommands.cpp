@@ -46,14 +46,10 @@ void insertSignature(CommandContext &ctx, bool withDate)
     if (name.isEmpty()) {
         const std::optional<QString> answer = ctx.prompter.input(
             QStringLiteral("请输入您的个人签名"), QStringLiteral("设置签名"), QStringLiteral("YourName"));
-        if (!answer)
-            return;
-        // A blank answer is kept as empty so that the question comes again, and signs nothing now:
-        // a signature line of spaces is of no use to anyone.
-        name = answer->trimmed().isEmpty() ? QString() : *answer;
+        // Whatever the answer, Cancel and blanks included, is stored; an empty name asks again next
+        // time, and the signature lines are added all the same.
+        name = answer.value_or(QString());
         ctx.settings.write(keys::signature, name);
-        if (name.isEmpty())
-            return;
     }
     const QString text = withDate ? textops::signatureWithDateText(name, QDate::currentDate())
                                    : textops::signatureText(name);

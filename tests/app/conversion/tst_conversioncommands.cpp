@@ -64,8 +64,8 @@ private Q_SLOTS:
             << u"mnehl_1"_s << u"ab　cd\r\nef　gh"_s << 0 << 12 << QVariantList{u"2"_s}
             << u"请输入左列宽度，默认为每行的一半|输入左列宽度|2"_s
             << u"ab　cd\r\nef　gh\r\nab\r\nef\r\ncd\r\ngh\r\n"_s;
-        QTest::newRow("columns to rows cancelled")
-            << u"mnehl_1"_s << u"ab　cd"_s << 0 << 5 << QVariantList{QVariant()} << QString() << u"ab　cd"_s;
+        QTest::newRow("columns to rows cancelled: the halves")
+            << u"mnehl_1"_s << u"ab　cd"_s << 0 << 5 << QVariantList{QVariant()} << QString() << u"ab　cd\r\nab\r\ncd\r\n"_s;
         QTest::newRow("shift left from inside the line")
             << u"mnemoveline_1"_s << u"x\r\n　　ab"_s << 6 << 0 << QVariantList() << QString() << u"x\r\nab"_s;
         QTest::newRow("clone")
@@ -128,9 +128,11 @@ private Q_SLOTS:
         s.trigger(u"mnsrengeys"_s);
         QCOMPARE(s.settings->read(u"setting"_s, u"lineword"_s), u"=-"_s);
         QCOMPARE(describe(s.prompter.shown().last()), u"请输入分隔线的样式字符|分隔线样式|"_s);
-        // Cancel keeps what is stored.
+        // Cancel asks for the hyphen, as an empty answer does.
         s.trigger(u"mnsrengeys"_s);
-        QCOMPARE(s.settings->read(u"setting"_s, u"lineword"_s), u"=-"_s);
+        QCOMPARE(s.settings->read(u"setting"_s, u"lineword"_s), u"-"_s);
+        s.prompter.enqueue(u"=-"_s);
+        s.trigger(u"mnsrengeys"_s);
         ed.setText(u"ab"_s);
         ed.select(0, 1);
         s.trigger(u"mnifenge"_s);

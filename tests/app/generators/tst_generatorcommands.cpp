@@ -119,8 +119,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("name");
         QTest::newRow("named") << QVariant(u"张三"_s) << true << u"张三"_s;
-        QTest::newRow("blank answer stored empty") << QVariant(u"  "_s) << true << QString();
-        QTest::newRow("cancelled") << QVariant() << false << QString();
+        QTest::newRow("blank answer stored as it is") << QVariant(u"  "_s) << true << u"  "_s;
+        QTest::newRow("cancelled: stored empty") << QVariant() << true << QString();
     }
     void signatureFirstAnswer()
     {
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(box.detail, u"YourName"_s);
         QCOMPARE(s.settings->contains(u"setting"_s, u"yourname"_s), stored);
         QCOMPARE(s.settings->read(u"setting"_s, u"yourname"_s), name);
-        const QString expected = name.isEmpty() ? u"正文"_s : u"正文\r\n"_s + QString(40, u' ') + name;
+        const QString expected = u"正文\r\n"_s + QString(40, u' ') + name;
         QCOMPARE(s.editor().text(), expected);
     }
 
