@@ -125,6 +125,11 @@ void Frmmain::connectEditor()
             m_doc->openDialog();
     });
     m_keys = new KeyRouting(*m_editor, m_commands, this);
+    // A lock key shows at once, not at the next tick.
+    connect(m_editor.get(), &platform::EditorControl::keyReleased, m_status, [this](QKeyEvent *e) {
+        if (e->key() == Qt::Key_CapsLock || e->key() == Qt::Key_NumLock)
+            m_status->showLockKeys();
+    });
     connect(m_keys, &KeyRouting::undoRequested, m_history, &EditHistory::undo);
     connect(m_keys, &KeyRouting::redoRequested, m_history, &EditHistory::redo);
     // The right button shows the program's own Edit menu (on release), not the box's English one.
@@ -363,6 +368,7 @@ void Frmmain::showDocumentForm()
 void Frmmain::tick(const QDateTime &now)
 {
     m_status->showClock(now);
+    m_status->showLockKeys();
     QAction *autoSave = m_commands.action(QStringLiteral("mnosave"));
     if (m_autoSave.tick(autoSave && autoSave->isChecked(), m_autoSaveMinutes) && m_editor->textLength() > 0)
         m_doc->save();

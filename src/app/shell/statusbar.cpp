@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell/statusbar.h"
 
+#include "app/shell/lockkeys.h"
 #include "app/shell/windowrules.h"
 #include "platform/editorcontrol.h"
 
@@ -55,6 +56,7 @@ StatusBar::StatusBar(QStatusBar &bar) : QObject(&bar)
     m_tableLock->setFrameShadow(QFrame::Sunken);
     m_tableLock->hide();
     bar.addPermanentWidget(m_tableLock);
+    showLockKeys();
 }
 
 void StatusBar::showTableLock(bool on)
@@ -83,6 +85,18 @@ void StatusBar::showLineAndColumn(const platform::EditorControl &editor)
 void StatusBar::showOverwrite(bool overwrite)
 {
     panel(7)->setText(overwrite ? QStringLiteral("改写") : QStringLiteral("插入"));
+}
+
+void StatusBar::showLockKeys()
+{
+    const std::optional<LockKeys> keys = lockKeys();
+    panel(5)->setVisible(keys.has_value());
+    panel(6)->setVisible(keys.has_value());
+    if (keys) {
+        // The name stays; it is greyed while its lock is off.
+        panel(5)->setEnabled(keys->capsLock);
+        panel(6)->setEnabled(keys->numLock);
+    }
 }
 
 void StatusBar::showClock(const QDateTime &now)

@@ -37,6 +37,9 @@ public:
     void showLineAndColumn(const platform::EditorControl &editor); // panels 3 and 4, at the selection's end
     void showOverwrite(bool overwrite);                            // panel 7
     void showClock(const QDateTime &now);                          // panel 9
+    // Panels 5 and 6 where the platform tells the lock keys' state; hidden where it does not, as a
+    // fixed text would mislead.
+    void showLockKeys();
     void showDateTip(const QDate &today);                          // panel 9's tip
     // The document's encoding and line ends ("GB18030 · CRLF"), on a panel after the nine.
     void showForm(const QString &text);
