@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -155,7 +156,8 @@ FilePane::FilePane(platform::Prompter &prompter, QWidget *parent) : QWidget(pare
     song.setPointSizeF(10.5);
     m_filter->setFont(song);
     m_filter->addItems(kFilterList);
-    m_filter->setEditText(u"*.txt"_s); // shown only: the list keeps its own pattern until the box is used
+    // The box always shows the pattern the list is filtered by (set below and by setPattern).
+    m_filter->setEditText(m_pattern);
     connect(m_filter, &QComboBox::editTextChanged, this, &FilePane::setPattern);
     connect(m_filter, &QComboBox::activated, this, [this](int index) { setPattern(m_filter->itemText(index)); });
 
@@ -307,6 +309,10 @@ void FilePane::showListing(const std::shared_ptr<Job> &job)
 void FilePane::setPattern(const QString &pattern)
 {
     m_pattern = pattern;
+    if (m_filter && m_filter->currentText() != pattern) {
+        const QSignalBlocker quiet(m_filter);
+        m_filter->setEditText(pattern);
+    }
     if (m_job && !m_job->shown)
         return; // the read under way lists by the new pattern
     applyPattern(selectedName());

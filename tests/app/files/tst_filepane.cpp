@@ -55,6 +55,8 @@ private Q_SLOTS:
     {
         Session s(u"*.txt"_s, {{u"第一回.txt"_s, "甲"}, {u"第二回.txt"_s, "乙"}, {u"notes.log"_s, "x"}});
         QCOMPARE(s.pane->entries(), (QStringList{u"第一回.txt"_s, u"第二回.txt"_s}));
+        // The pattern box shows what the list is filtered by.
+        QCOMPARE(s.pane->findChild<QComboBox *>(u"Combofile"_s)->currentText(), u"*.txt"_s);
         QVERIFY(s.action(u"mnfforce"_s)->isEnabled());
 
         s.click(0);
