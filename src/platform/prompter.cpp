@@ -6,6 +6,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 
@@ -38,6 +39,7 @@ QMessageBox::StandardButtons standardButtons(Prompter::Buttons b)
     case Prompter::Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case Prompter::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case Prompter::Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Prompter::Buttons::RestoreDiscard: return QMessageBox::NoButton;
     }
     return QMessageBox::Ok;
 }
@@ -58,7 +60,8 @@ QMessageBox::Icon boxIcon(Prompter::Icon i)
 Prompter::Answer escapeAnswer(Prompter::Buttons b)
 {
     switch (b) {
-    case Prompter::Buttons::YesNo: return Prompter::Answer::No;
+    case Prompter::Buttons::YesNo:
+    case Prompter::Buttons::RestoreDiscard: return Prompter::Answer::No;
     case Prompter::Buttons::Ok: return Prompter::Answer::Ok;
     case Prompter::Buttons::AbortRetryIgnore: return Prompter::Answer::Abort;
     default: return Prompter::Answer::Cancel;
@@ -70,6 +73,13 @@ Prompter::Answer escapeAnswer(Prompter::Buttons b)
 Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
     QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), m_parent);
+    if (buttons == Buttons::RestoreDiscard) {
+        QAbstractButton *restore = box.addButton(QStringLiteral("恢复"), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("放弃"), QMessageBox::RejectRole);
+        box.setDefaultButton(qobject_cast<QPushButton *>(restore));
+        box.exec();
+        return box.clickedButton() == restore ? Answer::Yes : Answer::No;
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

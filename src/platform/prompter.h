@@ -18,7 +18,8 @@ namespace platform {
 class Prompter
 {
 public:
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+    // RestoreDiscard: "恢复" answers Yes, "放弃" answers No.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, RestoreDiscard };
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 

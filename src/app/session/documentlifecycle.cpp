@@ -227,6 +227,7 @@ bool DocumentLifecycle::save()
     if (writeDocument(m_currentPath, m_type) != 0)
         return false;
     m_modified = false;
+    Q_EMIT saved();
     return true;
 }
 
@@ -250,6 +251,7 @@ bool DocumentLifecycle::saveAs()
     m_confirmSave = false;
     hist(path);
     Q_EMIT formChanged();
+    Q_EMIT saved();
     Q_EMIT filesChanged();
     return true;
 }
@@ -284,6 +286,7 @@ void DocumentLifecycle::saveUnderSelection()
     m_confirmSave = false;
     hist(path);
     Q_EMIT formChanged();
+    Q_EMIT saved();
     Q_EMIT filesChanged();
 }
 
@@ -342,6 +345,23 @@ bool DocumentLifecycle::isPlainText() const
 QString DocumentLifecycle::formText() const
 {
     return isPlainText() ? document::formName(m_editor.textForm()) : QStringLiteral("RTF");
+}
+
+bool DocumentLifecycle::restoreRecovered(const QString &path, const QString &text, const document::TextForm &form)
+{
+    if (askSave() == Answer::Cancel)
+        return false;
+    m_editor.setText(text);
+    m_editor.setTextForm(form);
+    m_currentPath = path;
+    m_type = path.isEmpty() ? platform::EditorControl::PlainTextFile : typeOf(path);
+    m_confirmSave = false;
+    Q_EMIT captionChanged(path.isEmpty() ? QString::fromUtf16(document::kUntitledCaption) : document::documentCaption(path));
+    Q_EMIT documentReplaced();
+    Q_EMIT formChanged();
+    // The recovered text is what the file lacks: it stays to be saved.
+    m_modified = true;
+    return true;
 }
 
 void DocumentLifecycle::reopenWithEncoding(document::Encoding encoding)

@@ -75,6 +75,9 @@ public:
     void saveSelectionAs();
     void openRecent(int index);
     void clearRecent();
+    // Makes recovered text the document again, belonging to its file (or untitled), with its changes
+    // still to save. Asks the save question first; false when the user cancels.
+    bool restoreRecovered(const QString &path, const QString &text, const document::TextForm &form);
     // Reads the document's file again in another encoding, after the save question.
     void reopenWithEncoding(document::Encoding encoding);
     // The encoding or line ends the next saves write in.
@@ -93,6 +96,7 @@ Q_SIGNALS:
     void autoSaveSwitchedOff();
     void documentReplaced();                 // a new document: the edit history starts afresh
     void formChanged();                      // the type, encoding or line ends the document is saved in
+    void saved();                            // the document was written to its file
 
 private:
     int writeDocument(const QString &path, int type);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell/mainwindow.h"
 
+#include "app/session/recovery.h"
 #include "app/settings/datapaths.h"
 #include "app/settings/settingsstore.h"
 #include "app/shell/filepane.h"
@@ -52,6 +53,7 @@ Frmmain::Frmmain(SettingsStore &settings, platform::Prompter &prompter, std::spa
     m_editor->setFileCodePage(document::fileCodePage(m_settings.read(keys::codePage)));
     m_doc = new DocumentLifecycle(*m_editor, m_prompter, m_settings, this);
     m_history = new EditHistory(*m_editor, this);
+    m_recovery = new RecoveryFiles(*m_editor, *m_doc, dataFileForWriting(QStringLiteral("recovery")), this);
 
     m_commands.build(*this);
     buildPane();
@@ -86,6 +88,8 @@ Frmmain::~Frmmain()
 {
     m_timer1.stop();
     m_features.clear();
+    delete m_recovery;
+    m_recovery = nullptr;
     delete m_history;
     m_history = nullptr;
     delete m_doc;
@@ -338,10 +342,29 @@ void Frmmain::startUp(const QStringList &arguments)
     m_autoSaveMinutes = m_settings.read(keys::saveTime).toInt();
     fillRecentMenu();
     m_sequence->startUp(arguments);
+    offerRecovery();
     showDocumentForm();
     m_timer1.start();
     refreshSelectionState();
     malloc_trim(0);
+}
+
+void Frmmain::offerRecovery()
+{
+    for (const RecoveryFiles::Recovered &r : m_recovery->leftBehind()) {
+        const QString name = r.path.isEmpty() ? QStringLiteral("未命名文档") : r.path;
+        const QString text = QStringLiteral("上次程序没有正常结束，找到“%1”未保存的内容（保存于 %2）。\r\n要恢复这些内容吗？")
+                                 .arg(name, QLocale(QLocale::Chinese, QLocale::China).toString(r.written, QLocale::ShortFormat));
+        if (m_prompter.message(text, platform::Prompter::Buttons::RestoreDiscard, platform::Prompter::Icon::Question,
+                               QStringLiteral("墨舟笔记"))
+            == platform::Prompter::Answer::Yes) {
+            if (!m_doc->restoreRecovered(r.path, r.text, r.form))
+                continue; // kept for the next start
+            // Safe in this run's own file before the other run's is removed.
+            m_recovery->flush();
+        }
+        m_recovery->forget(r.id);
+    }
 }
 
 void Frmmain::showDocumentForm()

@@ -27,6 +27,7 @@ class Prompter;
 namespace app {
 
 class FilePane;
+class RecoveryFiles;
 class KeyRouting;
 class SessionSequence;
 class SettingsStore;
@@ -79,6 +80,8 @@ protected:
 private:
     // The status panel and the check marks of the encoding and line-end items.
     void showDocumentForm();
+    // Offers the unsaved text of a run that ended uncleanly.
+    void offerRecovery();
     void buildPane();
     void bindCommands(std::span<const FeatureFactory> features);
     void fillRecentMenu();
@@ -97,6 +100,7 @@ private:
     std::vector<std::unique_ptr<Feature>> m_features;
     DocumentLifecycle *m_doc = nullptr;
     EditHistory *m_history = nullptr;
+    RecoveryFiles *m_recovery = nullptr;
     QSplitter *m_splitter = nullptr;
     QWidget *m_pane = nullptr;
     QTabBar *m_tabs = nullptr;

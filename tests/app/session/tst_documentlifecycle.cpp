@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/session/documentlifecycle.h"
 #include "app/session/edithistory.h"
+#include "app/session/recovery.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
 #include "windowsession.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -189,6 +191,53 @@ private Q_SLOTS:
         QVERIFY(s.window->document().save());
         QCOMPARE(test::WindowSession::bytesOf(path),
                  QByteArray(fixture(u"hongloumeng-ch01.utf16le-bom.txt"_s)).replace(QByteArray("\r\0\n\0", 4), QByteArray("\n\0", 2)));
+    }
+
+    // Unsaved text outlives a run that ends without closing: the next start offers it back.
+    void unsavedTextIsRecovered_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("restored") << true;
+        QTest::newRow("given up") << false;
+    }
+    void unsavedTextIsRecovered()
+    {
+        QFETCH(bool, restore);
+        test::WindowSession crashed({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = crashed.write(u"draft.txt"_s, "first words");
+        crashed.start({path});
+        crashed.editor().setSelStart(11);
+        crashed.editor().setSelText(u"，还有没保存的"_s);
+        auto *recovery = crashed.window->findChild<app::RecoveryFiles *>();
+        QVERIFY(recovery);
+        recovery->flush();
+        const QDir folder(crashed.dir.filePath(u"data/recovery"_s));
+        const QStringList written = folder.entryList({u"*.txt"_s, u"*.info"_s}, QDir::Files);
+        QCOMPARE(written.size(), 2);
+        // What a killed run leaves: its files, and no live lock.
+        for (const QString &name : written)
+            QVERIFY(QFile::rename(folder.filePath(name), folder.filePath(u"killed"_s + name.mid(name.indexOf(u'.')))));
+
+        test::WindowSession next({{u"codepage"_s, u"UTF-8"_s}});
+        qputenv("QUILLET_DATA_DIR", crashed.dir.filePath(u"data"_s).toUtf8());
+        next.answer(restore ? Answer::Yes : Answer::No);
+        next.start();
+        QCOMPARE(next.prompter.shown().size(), 1);
+        QVERIFY(next.prompter.shown().first().text.contains(path));
+        QCOMPARE(next.prompter.shown().first().buttons, platform::Prompter::Buttons::RestoreDiscard);
+        QVERIFY(!folder.exists(u"killed.txt"_s));
+        if (restore) {
+            QCOMPARE(next.editor().text(), u"first words，还有没保存的"_s);
+            QCOMPARE(next.window->document().currentPath(), path);
+            QVERIFY(next.window->document().isModified());
+            // Safe again in this run's own file until it is saved, which removes it.
+            QCOMPARE(folder.entryList({u"*.txt"_s}, QDir::Files).size(), 1);
+            QVERIFY(next.window->document().save());
+            QCOMPARE(test::WindowSession::bytesOf(path), QStringLiteral("first words，还有没保存的").toUtf8());
+        } else {
+            QVERIFY(next.editor().text().isEmpty());
+        }
+        QCOMPARE(folder.entryList({u"*.txt"_s}, QDir::Files).size(), 0);
     }
 
     // After opening, the caret is at the start, where reading begins.

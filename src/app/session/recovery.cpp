@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/session/recovery.h"
+
+#include "app/session/documentlifecycle.h"
+#include "document/atomicwrite.h"
+#include "platform/editorcontrol.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+namespace app {
+
+namespace {
+
+constexpr const char *kText = ".txt";
+constexpr const char *kInfo = ".info";
+constexpr const char *kLock = ".lock";
+// Recovery files are the program's own; nothing larger is read back as one.
+constexpr qint64 kLargestRecovery = document::kMaxTextFileBytes;
+
+// "key=value" lines; the path may hold any character but a line break, which a file name may not
+// hold either on the systems the program runs on.
+QByteArray infoBytes(const QString &path, const QDateTime &written, const document::TextForm &form)
+{
+    QByteArray out;
+    out += "path=" + path.toUtf8() + '\n';
+    out += "written=" + written.toString(Qt::ISODate).toUtf8() + '\n';
+    out += "encoding=" + QByteArray::number(int(form.encoding)) + '\n';
+    out += "lineends=" + QByteArray::number(int(form.lineEnds)) + '\n';
+    return out;
+}
+
+} // namespace
+
+RecoveryFiles::RecoveryFiles(platform::EditorControl &editor, DocumentLifecycle &document, const QString &folder,
+                             QObject *parent)
+    : QObject(parent), m_editor(editor), m_document(document), m_folder(folder),
+      m_id(QUuid::createUuid().toString(QUuid::Id128))
+{
+    m_writer.setMaxThreadCount(1);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &RecoveryFiles::write);
+    connect(&m_editor, &platform::EditorControl::changed, this, &RecoveryFiles::changed);
+    // A saved, closed, replaced or discarded document needs no recovery.
+    connect(&m_document, &DocumentLifecycle::documentReplaced, this, &RecoveryFiles::removeOwn);
+    connect(&m_document, &DocumentLifecycle::saved, this, &RecoveryFiles::removeOwn);
+}
+
+RecoveryFiles::~RecoveryFiles()
+{
+    // A clean end: the user answered the save question, so nothing needs recovering.
+    m_timer.stop();
+    removeOwn();
+}
+
+QString RecoveryFiles::filePath(const QString &id, const char *suffix) const
+{
+    return QDir(m_folder).filePath(id + QLatin1String(suffix));
+}
+
+void RecoveryFiles::changed()
+{
+    m_dirty = true;
+    // Not restarted by every key: while the user types, the text is written every interval.
+    if (!m_timer.isActive())
+        m_timer.start();
+}
+
+void RecoveryFiles::flush()
+{
+    m_timer.stop();
+    m_dirty = m_dirty || m_document.isModified();
+    write();
+    m_writer.waitForDone();
+}
+
+void RecoveryFiles::write()
+{
+    if (!m_dirty)
+        return;
+    m_dirty = false;
+    if (!m_document.isModified()) {
+        removeOwn();
+        return;
+    }
+    if (!m_lock) {
+        if (!QDir().mkpath(m_folder))
+            return;
+        m_lock = std::make_unique<QLockFile>(filePath(m_id, kLock));
+        m_lock->setStaleLockTime(0);
+        if (!m_lock->tryLock(0)) {
+            m_lock.reset();
+            return;
+        }
+    }
+    // The text is shared, not copied; the encoding and the disk work happen on the writer thread.
+    const QString text = m_editor.text();
+    const QByteArray info = infoBytes(m_document.currentPath(), QDateTime::currentDateTime(), m_editor.textForm());
+    const QString textPath = filePath(m_id, kText);
+    const QString infoPath = filePath(m_id, kInfo);
+    m_writer.start([text, info, textPath, infoPath] {
+        if (document::atomicWrite(textPath, text.toUtf8()) == 0)
+            document::atomicWrite(infoPath, info);
+    });
+    m_written = true;
+}
+
+void RecoveryFiles::removeOwn()
+{
+    m_dirty = false;
+    m_timer.stop();
+    if (!m_written)
+        return;
+    m_writer.waitForDone();
+    QFile::remove(filePath(m_id, kInfo));
+    QFile::remove(filePath(m_id, kText));
+    m_written = false;
+}
+
+QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
+{
+    QList<Recovered> found;
+    const QStringList infos = QDir(m_folder).entryList({QStringLiteral("*.info")}, QDir::Files, QDir::Time);
+    for (const QString &name : infos) {
+        const QString id = name.chopped(int(qstrlen(kInfo)));
+        if (id == m_id)
+            continue;
+        // A run still going holds its lock; the lock of one that ended can be taken.
+        QLockFile probe(filePath(id, kLock));
+        probe.setStaleLockTime(0);
+        if (!probe.tryLock(0))
+            continue;
+        probe.unlock();
+        const document::FileBytes info = document::readFileBytes(filePath(id, kInfo), 1 << 16);
+        const document::FileBytes text = document::readFileBytes(filePath(id, kText), kLargestRecovery);
+        if (!info.ok() || !text.ok())
+            continue;
+        Recovered r;
+        r.id = id;
+        r.text = QString::fromUtf8(text.bytes);
+        for (const QByteArray &line : info.bytes.split('\n')) {
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0)
+                continue;
+            const QByteArray key = line.left(eq);
+            const QByteArray value = line.mid(eq + 1);
+            if (key == "path")
+                r.path = QString::fromUtf8(value);
+            else if (key == "written")
+                r.written = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+            else if (key == "encoding" && value.toInt() >= 0 && value.toInt() <= int(document::Encoding::Utf16Be))
+                r.form.encoding = document::Encoding(value.toInt());
+            else if (key == "lineends" && value.toInt() >= 0 && value.toInt() <= int(document::LineEnds::Cr))
+                r.form.lineEnds = document::LineEnds(value.toInt());
+        }
+        found.append(r);
+    }
+    return found;
+}
+
+void RecoveryFiles::forget(const QString &id) const
+{
+    QFile::remove(filePath(id, kInfo));
+    QFile::remove(filePath(id, kText));
+    QFile::remove(filePath(id, kLock));
+}
+
+} // namespace app
