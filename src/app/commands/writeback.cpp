@@ -27,8 +27,8 @@ bool writeBackText(platform::EditorControl &editor, const QString &newText)
         ++tail;
     while (tail > 0 && (old[old.size() - tail] == u'\n' || old[old.size() - tail].isLowSurrogate()))
         --tail;
-    editor.select(int(head), int(old.size() - head - tail));
-    return editor.setSelText(newText.mid(head, newText.size() - head - tail));
+    return editor.replaceKeepingPlace(int(head), int(old.size() - head - tail),
+                                      newText.mid(head, newText.size() - head - tail));
 }
 
 bool writeBackSelection(platform::EditorControl &editor, const QString &newText)
