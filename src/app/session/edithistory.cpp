@@ -3,6 +3,7 @@
 
 #include "platform/editorcontrol.h"
 
+#include <QApplication>
 #include <QTextEdit>
 
 namespace app {
@@ -19,6 +20,12 @@ EditHistory::EditHistory(platform::EditorControl &editor, QObject *parent) : QOb
 
 bool EditHistory::apply(const document::UndoStep &step)
 {
+    // Taking back a rewrite of the whole text of a novel takes a moment.
+    struct Busy {
+        bool on;
+        explicit Busy(bool large) : on(large) { if (on) QApplication::setOverrideCursor(Qt::BusyCursor); }
+        ~Busy() { if (on) QApplication::restoreOverrideCursor(); }
+    } busy(step.keepsPlace);
     for (const document::TextEdit &e : step.edits) {
         // Compared in the model text, which costs no copy of a stretch that may be the whole novel.
         const QString text = m_editor.text();
