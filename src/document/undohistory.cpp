@@ -64,6 +64,7 @@ qsizetype UndoHistory::textBytes() const
 UndoStep inverted(const UndoStep &step)
 {
     UndoStep inv;
+    inv.keepsPlace = step.keepsPlace;
     inv.edits.reserve(step.edits.size());
     for (auto it = step.edits.crbegin(); it != step.edits.crend(); ++it)
         inv.edits.append(TextEdit{it->pos, it->inserted, it->removed});

@@ -20,6 +20,9 @@ struct TextEdit {
 // One recorded change: the replacements of one write of the editing control, in the order they happened.
 struct UndoStep {
     QList<TextEdit> edits;
+    // A rewrite of the whole text: undoing or redoing it leaves the caret and the view where they
+    // are instead of moving them to the change.
+    bool keepsPlace = false;
 };
 
 // Where the caret and selection go after a step is undone or redone.

@@ -478,8 +478,9 @@ void EditorControl::flushEdits()
 {
     if (m_pendingEdits.isEmpty())
         return;
-    document::UndoStep step{std::move(m_pendingEdits)};
+    document::UndoStep step{std::move(m_pendingEdits), m_pendingKeepsPlace};
     m_pendingEdits.clear();
+    m_pendingKeepsPlace = false;
     Q_EMIT edited(step);
 }
 
@@ -634,6 +635,134 @@ bool EditorControl::setSelText(const QString &text)
     return true;
 }
 
+namespace {
+
+bool isBlankParagraph(QStringView p)
+{
+    return std::all_of(p.begin(), p.end(), [](QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\v'; });
+}
+
+// Calls f(number, text) for each paragraph of a model text until f returns false.
+template<typename F>
+void forEachParagraph(QStringView text, F f)
+{
+    qsizetype start = 0;
+    for (int n = 0;; ++n) {
+        const qsizetype end = text.indexOf(u"\r\n", start);
+        if (!f(n, text.sliced(start, (end < 0 ? text.size() : end) - start)) || end < 0)
+            return;
+        start = end + 2;
+    }
+}
+
+int filledBefore(QStringView text, int paragraph)
+{
+    int filled = 0;
+    forEachParagraph(text, [&](int n, QStringView p) {
+        if (n >= paragraph)
+            return false;
+        filled += !isBlankParagraph(p);
+        return true;
+    });
+    return filled;
+}
+
+// The paragraph that has `filled` paragraphs with text before it and text of its own; the last
+// paragraph when there are not that many.
+int paragraphAfterFilled(QStringView text, int filled)
+{
+    int found = 0;
+    forEachParagraph(text, [&](int n, QStringView p) {
+        found = n;
+        return isBlankParagraph(p) || filled-- > 0;
+    });
+    return found;
+}
+
+} // namespace
+
+EditorControl::Place EditorControl::place() const
+{
+    Place p;
+    const QTextDocument *d = doc();
+    p.paragraphs = d->blockCount();
+    const QTextCursor c = m_edit->textCursor();
+    const QTextBlock caretBlock = c.block();
+    p.caretParagraph = caretBlock.blockNumber();
+    p.caretColumn = c.position() - caretBlock.position();
+    // The view's top is already laid out, so finding its paragraph costs no layout.
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    const int y = m_edit->verticalScrollBar()->value();
+    const QTextBlock top = d->findBlock(std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0));
+    p.topParagraph = top.blockNumber();
+    p.topOffset = std::max(0, y - int(layout->blockBoundingRect(top).top()));
+    p.caretFilledBefore = filledBefore(m_shadow, p.caretParagraph);
+    p.topFilledBefore = filledBefore(m_shadow, p.topParagraph);
+    return p;
+}
+
+void EditorControl::restorePlace(const Place &p)
+{
+    WriteScope scope(*this);
+    QTextDocument *d = doc();
+    // The same number of paragraphs: the same paragraphs, changed in place. Otherwise blank ones came
+    // or went, and the paragraph is the one with as many paragraphs of text before it.
+    const bool sameParagraphs = p.paragraphs == d->blockCount();
+    const auto paragraph = [&](int number, int filled) {
+        return d->findBlockByNumber(sameParagraphs ? std::clamp(number, 0, d->blockCount() - 1)
+                                                   : paragraphAfterFilled(m_shadow, filled));
+    };
+    const QTextBlock caretBlock = paragraph(p.caretParagraph, p.caretFilledBefore);
+    int column = std::clamp(p.caretColumn, 0, caretBlock.length() - 1);
+    if (column > 0 && d->characterAt(caretBlock.position() + column).isLowSurrogate())
+        --column;
+    const int caret = caretBlock.position() + column;
+    setDocSelection(caret, caret);
+    // Only the text above the view's top is laid out to find where it is now; the rest follows in
+    // the layout's own steps.
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    const QTextBlock top = paragraph(p.topParagraph, p.topFilledBefore);
+    const QRectF rect = layout->blockBoundingRect(top);
+    const int y = int(std::ceil(rect.top())) + std::min(p.topOffset, std::max(int(rect.height()) - 1, 0));
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    m_edit->verticalScrollBar()->setValue(y);
+}
+
+bool EditorControl::replaceKeepingPlace(int start, int length, const QString &text)
+{
+    const Place before = place();
+    const int from = toDocumentPosition(start);
+    const int to = toDocumentPosition(toModelPosition(from) + std::max(length, 0));
+    if (!editAllowed(from, to))
+        return false;
+    WriteScope scope(*this, true);
+    m_pendingKeepsPlace = true;
+    QTextDocument *d = doc();
+    QTextCursor c(d);
+    // Inside the edit block the cursor does not ask the layout where its end is, which for a change
+    // of the whole text would lay out all of it.
+    c.beginEditBlock();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat fmt = c.charFormat();
+    fmt.clearProperty(richtext::ProtectedProperty);
+    // A large change would be laid out whole, at once, before the edit returns. With no page the
+    // layout only forgets the changed paragraphs; giving the page back then starts the layout afresh
+    // in the steps the widget takes for a newly loaded text, and restorePlace lays out just what lies
+    // above the view.
+    const QSizeF page = d->pageSize();
+    const bool large = qint64(std::max(to - from, int(text.size()))) * 20 > d->characterCount();
+    if (large)
+        d->setPageSize(QSizeF(0, 0));
+    c.removeSelectedText();
+    c.insertText(rawFromModel(text), fmt);
+    c.endEditBlock();
+    if (large)
+        d->setPageSize(page);
+    restorePlace(before);
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Protection
 
@@ -656,10 +785,20 @@ bool EditorControl::protectedAt(int docPos) const
     return false;
 }
 
+bool EditorControl::hasProtectedFormats() const
+{
+    const QList<QTextFormat> formats = doc()->allFormats();
+    return std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) { return hasProtection(f); });
+}
+
 bool EditorControl::editAllowed(int from, int to) const
 {
     if (from > to)
         std::swap(from, to);
+    // Most documents never had protected text; walking every run of a whole novel to learn that
+    // would cost more than the edit.
+    if (to - from > 4096 && !hasProtectedFormats())
+        return true;
     // Inserting is refused only inside a run; at its edges the new text just stands beside it (and
     // does not take its protection, see dropProtectionFromInsertion).
     if (from == to)

@@ -81,6 +81,28 @@ public:
     // Selects [start, start + length) in one move (one selChanged).
     void select(int start, int length);
 
+    // Where the user is: the caret's paragraph and column, and the paragraph at the top of the view
+    // with how many pixels of it are scrolled away. A paragraph is also known by how many paragraphs
+    // with text come before it, so it is found again when blank paragraphs came or went.
+    struct Place {
+        int paragraphs = 0;
+        int caretParagraph = 0;
+        int caretFilledBefore = 0;
+        int caretColumn = 0;
+        int topParagraph = 0;
+        int topFilledBefore = 0;
+        int topOffset = 0;
+    };
+    Place place() const;
+    // Puts the caret and the view back in the same paragraphs, clamped to the text as it is now; the
+    // selection collapses to the caret.
+    void restorePlace(const Place &place);
+    // Replaces [start, start + length) as one change, like select and setSelText, but leaves the caret
+    // and the view where the user was (restorePlace): a command that rewrites the whole text must not
+    // carry the reader to where its last difference happened to be. The step it reports is marked
+    // so, and undo and redo of it keep the place too.
+    bool replaceKeepingPlace(int start, int length, const QString &text);
+
     int toDocumentPosition(int modelPos) const;
     int toModelPosition(int documentPos) const;
 
@@ -219,6 +241,7 @@ private:
     // Protection, in document positions: may [from, to) be replaced (an insertion when from == to)?
     bool editAllowed(int from, int to) const;
     bool protectedAt(int docPos) const;
+    bool hasProtectedFormats() const;
     // Typed or pasted text must not inherit protection from the character before the caret.
     void dropProtectionFromInsertion();
 
@@ -251,6 +274,7 @@ private:
     // costs nothing and each edit is known by what it replaced.
     QString m_shadow;
     QList<document::TextEdit> m_pendingEdits;
+    bool m_pendingKeepsPlace = false;
 
     // Display lines before each block, and the total at the end.
     struct LineMap {

@@ -5,15 +5,72 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
 #include <cmath>
+#include <memory>
 
 namespace app {
+
+namespace {
+
+const QString kBusyWord = QStringLiteral("正在处理，请稍候……");
+
+} // namespace
+
+BusyScope::BusyScope(platform::EditorControl &editor)
+    : m_panel(editor.widget()->window()->findChild<QLabel *>(QStringLiteral("StBar_2")))
+    , m_started(QDateTime::currentMSecsSinceEpoch())
+{
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void BusyScope::note()
+{
+    if (m_shown || !m_panel || QDateTime::currentMSecsSinceEpoch() - m_started < 500)
+        return;
+    m_shown = true;
+    m_before = m_panel->text();
+    m_panel->setText(kBusyWord);
+    m_panel->repaint();
+}
+
+BusyScope::~BusyScope()
+{
+    if (m_shown && m_panel && m_panel->text() == kBusyWord)
+        m_panel->setText(m_before);
+    QApplication::restoreOverrideCursor();
+}
+
+QString computeAside(platform::EditorControl &editor, const std::function<QString()> &op)
+{
+    BusyScope busy(editor);
+    auto result = std::make_shared<QString>();
+    std::unique_ptr<QThread> worker(QThread::create([op, result] { *result = op(); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, &loop, [&busy] { busy.note(); });
+    ticker.start(100);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return std::move(*result);
+}
 
 bool writeBackText(platform::EditorControl &editor, const QString &newText)
 {
     const QString old = editor.text();
     if (old == newText)
         return true;
+    BusyScope busy(editor);
+    busy.note();
     // The differing stretch: everything between the common head and the common tail.
     qsizetype head = 0;
     const qsizetype limit = std::min(old.size(), newText.size());
@@ -27,8 +84,8 @@ bool writeBackText(platform::EditorControl &editor, const QString &newText)
         ++tail;
     while (tail > 0 && (old[old.size() - tail] == u'\n' || old[old.size() - tail].isLowSurrogate()))
         --tail;
-    editor.select(int(head), int(old.size() - head - tail));
-    return editor.setSelText(newText.mid(head, newText.size() - head - tail));
+    return editor.replaceKeepingPlace(int(head), int(old.size() - head - tail),
+                                      newText.mid(head, newText.size() - head - tail));
 }
 
 bool writeBackSelection(platform::EditorControl &editor, const QString &newText)
@@ -40,7 +97,9 @@ bool writeBackSelection(platform::EditorControl &editor, const QString &newText)
 
 bool rewriteText(platform::EditorControl &editor, const std::function<QString(const QString &)> &op)
 {
-    return writeBackText(editor, op(editor.text()));
+    const QString text = editor.text();
+    const QString result = computeAside(editor, [&op, text] { return op(text); });
+    return editor.text() != text || writeBackText(editor, result);
 }
 
 bool rewriteSelectionOrText(platform::EditorControl &editor, const std::function<QString(const QString &)> &op)
@@ -55,9 +114,16 @@ namespace {
 bool rewrite(platform::EditorControl &editor, const TextCommand &command, const QString &text, const QStringList &args,
              bool (*write)(platform::EditorControl &, const QString &))
 {
-    QString refused;
-    const std::optional<QString> result = command.run(text, args, &refused);
-    return !result || write(editor, *result);
+    const QString before = editor.text();
+    std::optional<QString> result;
+    computeAside(editor, [&] {
+        QString refused;
+        result = command.run(text, args, &refused);
+        return QString();
+    });
+    // Text that arrived meanwhile from outside the editor (a clipboard capture) is not overwritten
+    // by a result computed from the text before it.
+    return !result || editor.text() != before || write(editor, *result);
 }
 
 } // namespace

@@ -14,7 +14,34 @@ class EditorControl;
 class Prompter;
 } // namespace platform
 
+class QLabel;
+
 namespace app {
+
+// While a command works on a large text: the busy pointer at once and, past half a second, a word on
+// the status bar's second panel, both taken back at the end. Nestable.
+class BusyScope
+{
+public:
+    explicit BusyScope(platform::EditorControl &editor);
+    ~BusyScope();
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+    // Shows the word now when the work has already lasted half a second, ahead of a stretch that
+    // cannot paint.
+    void note();
+
+private:
+    QLabel *m_panel = nullptr;
+    QString m_before;
+    qint64 m_started = 0;
+    bool m_shown = false;
+};
+
+// Computes op on a worker thread while the window keeps painting; keys and clicks wait until it is
+// done, so the text cannot change under it.
+QString computeAside(platform::EditorControl &editor, const std::function<QString()> &op);
 
 // Writes a new whole text back as one change that replaces only the stretch where it differs from the
 // old one, so formatting elsewhere survives and the edit history keeps just that stretch. Nothing is

@@ -3,6 +3,7 @@
 
 #include "platform/editorcontrol.h"
 
+#include <QApplication>
 #include <QTextEdit>
 
 namespace app {
@@ -19,9 +20,25 @@ EditHistory::EditHistory(platform::EditorControl &editor, QObject *parent) : QOb
 
 bool EditHistory::apply(const document::UndoStep &step)
 {
+    // Taking back a rewrite of the whole text of a novel takes a moment.
+    struct Busy {
+        bool on;
+        explicit Busy(bool large) : on(large) { if (on) QApplication::setOverrideCursor(Qt::BusyCursor); }
+        ~Busy() { if (on) QApplication::restoreOverrideCursor(); }
+    } busy(step.keepsPlace);
     for (const document::TextEdit &e : step.edits) {
+        // Compared in the model text, which costs no copy of a stretch that may be the whole novel.
+        const QString text = m_editor.text();
+        if (e.pos < 0 || e.pos + e.removed.size() > text.size()
+            || QStringView(text).sliced(e.pos, e.removed.size()) != e.removed)
+            return false;
+        if (step.keepsPlace) {
+            if (!m_editor.replaceKeepingPlace(e.pos, int(e.removed.size()), e.inserted))
+                return false;
+            continue;
+        }
         m_editor.select(e.pos, int(e.removed.size()));
-        if (m_editor.selText() != e.removed || !m_editor.setSelText(e.inserted))
+        if (!m_editor.setSelText(e.inserted))
             return false;
     }
     return true;
@@ -34,8 +51,10 @@ void EditHistory::undo()
         const document::UndoStep step = *m_history.takeUndo();
         m_editor.hideSelection(true);
         if (apply(document::inverted(step))) {
-            const document::Placement p = document::placementAfterUndo(step);
-            m_editor.select(p.selStart, p.selLength);
+            if (!step.keepsPlace) {
+                const document::Placement p = document::placementAfterUndo(step);
+                m_editor.select(p.selStart, p.selLength);
+            }
         } else {
             // Protected text refused the change: the history keeps the step, nothing half-done.
             m_history.restoreUndo(step);
@@ -54,8 +73,10 @@ void EditHistory::redo()
         const document::UndoStep step = *m_history.takeRedo();
         m_editor.hideSelection(true);
         if (apply(step)) {
-            const document::Placement p = document::placementAfterRedo(step);
-            m_editor.select(p.selStart, p.selLength);
+            if (!step.keepsPlace) {
+                const document::Placement p = document::placementAfterRedo(step);
+                m_editor.select(p.selStart, p.selLength);
+            }
         } else {
             m_history.restoreRedo(step);
         }

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole-document commands on a 20 MB novel, from the command to the first repaint: the pure text
+// function, writing its result back into the control, and undoing it. Each part is reported as a
+// counter (milliseconds) so a regression shows where it happened.
+#include "app/commands/writeback.h"
+#include "app/session/edithistory.h"
+#include "document/mtextutf.h"
+#include "platform/editorcontrol.h"
+#include "search/find.h"
+#include "textops/cleanup.h"
+#include "textops/convert.h"
+#include "textops/sorting.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
+#include <QTextEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+const QString &novel()
+{
+    static const QString text = [] {
+        QFile src(QStringLiteral(QUILLET_PERF "/hongloumeng.utf8.txt"));
+        src.open(QIODevice::ReadOnly);
+        const QString one = QString::fromUtf8(src.readAll());
+        QString all;
+        while (all.size() * 2 < (20 << 20)) // about 20 MB of GBK
+            all += one;
+        return all;
+    }();
+    return text;
+}
+
+using Op = std::function<QString(const QString &)>;
+
+void paint(QWidget *w)
+{
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(w->grab());
+}
+
+void run(benchmark::State &state, const Op &op)
+{
+    platform::EditorControl editor;
+    editor.widget()->resize(900, 700);
+    editor.widget()->show();
+    app::EditHistory history(editor);
+    double opMs = 0, writeMs = 0, undoMs = 0;
+    for (auto _ : state) {
+        editor.setText(novel());
+        history.reset();
+        history.setRecording(true);
+        editor.setSelStart(editor.textLength() / 2);
+        paint(editor.widget());
+        const double before = opMs + writeMs + undoMs;
+        QElapsedTimer t;
+        t.start();
+        const QString result = op(editor.text());
+        opMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        app::writeBackText(editor, result);
+        paint(editor.widget());
+        writeMs += double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        history.undo();
+        paint(editor.widget());
+        undoMs += double(t.nsecsElapsed()) / 1e6;
+        state.SetIterationTime((opMs + writeMs + undoMs - before) / 1e3);
+    }
+    const double n = double(state.iterations());
+    state.counters["op_ms"] = opMs / n;
+    state.counters["writeback_ms"] = writeMs / n;
+    state.counters["undo_ms"] = undoMs / n;
+}
+
+void BM_ToTraditional(benchmark::State &state) { run(state, textops::toTraditional); }
+void BM_Sort(benchmark::State &state)
+{
+    run(state, [](const QString &t) { return textops::sortText(t, {}); });
+}
+void BM_ReplaceAll(benchmark::State &state)
+{
+    run(state, [](const QString &t) { return search::replaceAll(t, QStringLiteral("宝玉"), QStringLiteral("宝二爷"), Qt::CaseSensitive); });
+}
+void BM_DeleteBlankLines(benchmark::State &state) { run(state, textops::removeBlankLines); }
+
+} // namespace
+
+BENCHMARK(BM_ToTraditional)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DeleteBlankLines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
