@@ -131,7 +131,16 @@ bool hasLoneSurrogate(const QString &text)
 
 richtext::DocumentFile readStandardInput(QIODevice *in)
 {
-    const QByteArray bytes = in->read(document::kMaxTextFileBytes + 1);
+    // In pieces: QIODevice::read(n) would allocate n bytes at once, however little comes.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = in->read(qint64(1) << 16);
+        if (piece.isEmpty()) // the end; reading standard input waits until there is more or none
+            break;
+        bytes += piece;
+        if (bytes.size() > document::kMaxTextFileBytes)
+            break;
+    }
     if (bytes.size() > document::kMaxTextFileBytes) {
         richtext::DocumentFile f;
         f.problem = document::readProblemText(document::ReadProblem::TooLarge);
