@@ -123,12 +123,17 @@ int writeThrough(const QByteArray &native, QByteArrayView bytes, int extraFlags)
     return err;
 }
 
-// The links of /proc/…/fd (and /dev/stdout through them) name open files, not paths: what they
-// "point at" may be a pipe or a file the shell opened for appending.
+// The links of /proc/…/fd (reached as /dev/fd/N or /dev/stdout too) name open files, not paths:
+// what they "point at" may be a pipe or a file the shell opened for appending.
 bool isOpenFileLink(const QByteArray &native)
 {
     struct stat st{};
-    return native.startsWith("/proc/") && ::lstat(native.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return false;
+    char *folder = ::realpath(folderOf(native).constData(), nullptr);
+    const bool inProc = folder && std::strncmp(folder, "/proc/", 6) == 0;
+    std::free(folder);
+    return inProc;
 }
 
 // Rewrites an existing file's content in place; its inode, links and owner stay as they are.
