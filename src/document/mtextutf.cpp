@@ -49,10 +49,12 @@ QString codePageName(CodePage cp)
 
 namespace {
 
-// GB18030 goes through ICU (Qt's converter), which round-trips every character, private-use ones
-// included. A novel is almost all ASCII and two-byte GBK pairs, so those are looked up in tables
-// filled once from the converter; only four-byte sequences and characters outside GBK make a call
-// per character.
+// GB18030 is ICU's (Qt's converter), which round-trips every character, private-use ones included.
+// Opening a converter costs far more than converting a character, so the converter is asked once,
+// for every character of the BMP, and its answers kept in tables: two-byte pairs both ways, and the
+// four-byte codes of the BMP both ways. The four-byte codes of the supplementary planes are one
+// linear range from 90 30 81 30 (U+10000) on, which the standard fixes; that is checked against the
+// converter too, and should it ever differ the converter is asked per character as before.
 QStringDecoder gbDecoder()
 {
     return QStringDecoder("GB18030", QStringConverter::Flag::Stateless);
@@ -65,48 +67,112 @@ QStringEncoder gbEncoder()
 
 constexpr int kTrailCount = 0xFF - 0x40; // trail bytes 0x40..0xFE
 constexpr char16_t kNoPair = 0xFFFF;
+// Four-byte codes b0 b1 b2 b3: b0 and b2 from 0x81..0xFE, b1 and b3 from 0x30..0x39.
+constexpr quint32 kBmpFourByteCodes = 4 * 10 * 126 * 10; // b0 0x81..0x84 hold the BMP's
+constexpr quint32 kFirstSupplementaryIndex = (0x90 - 0x81) * 10 * 126 * 10; // of 90 30 81 30, U+10000
+
+quint32 fourByteIndex(const uchar *p)
+{
+    return ((quint32(p[0] - 0x81) * 10 + quint32(p[1] - 0x30)) * 126 + quint32(p[2] - 0x81)) * 10 + quint32(p[3] - 0x30);
+}
+
+void fourByteCode(quint32 index, uchar *out)
+{
+    out[3] = uchar(0x30 + index % 10);
+    index /= 10;
+    out[2] = uchar(0x81 + index % 126);
+    index /= 126;
+    out[1] = uchar(0x30 + index % 10);
+    index /= 10;
+    out[0] = uchar(0x81 + index);
+}
 
 struct GbTables {
     // Two-byte GB18030 sequence (lead 0x81..0xFE, trail 0x40..0xFE) → UTF-16 unit, kNoPair when none.
     std::array<char16_t, 126 * kTrailCount> pairToUnit{};
     // UTF-16 unit of the BMP → two-byte code (lead << 8 | trail), 0 when it has none.
     std::array<quint16, 0x10000> unitToPair{};
+    // Four-byte index (from 81 30 81 30) → BMP unit, 0 when none; and back, index + 1 (0: none).
+    std::array<char16_t, kBmpFourByteCodes> fourToUnit{};
+    std::array<quint32, 0x10000> unitToFour{};
+    bool supplementaryLinear = false;
 };
+
+void fillPairs(GbTables &t)
+{
+    QStringDecoder dec = gbDecoder();
+    if (!dec.isValid())
+        return;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F)
+                continue;
+            const char in[2] = {char(lead), char(trail)};
+            dec.resetState();
+            const QString out = dec.decode(QByteArrayView(in, 2));
+            if (dec.hasError()) {
+                dec = gbDecoder(); // the error flag would otherwise stick to every later pair
+                continue;
+            }
+            if (out.size() != 1 || out[0] == QChar::ReplacementCharacter)
+                continue;
+            const char16_t u = out[0].unicode();
+            t.pairToUnit[size_t((lead - 0x81) * kTrailCount + (trail - 0x40))] = u;
+            if (t.unitToPair[u] == 0)
+                t.unitToPair[u] = quint16((lead << 8) | trail);
+        }
+    }
+}
+
+// Every BMP character without a pair (and no surrogate) has a four-byte code: one encoding of all of
+// them at once gives four bytes each.
+void fillFourByteCodes(GbTables &t)
+{
+    QString units;
+    for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+        if (t.unitToPair[u] == 0 && !(u >= 0xD800 && u <= 0xDFFF))
+            units += QChar(char16_t(u));
+    }
+    QStringEncoder enc = gbEncoder();
+    if (!enc.isValid())
+        return;
+    const QByteArray bytes = enc.encode(units);
+    if (enc.hasError() || bytes.size() != 4 * units.size())
+        return;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.constData());
+    for (qsizetype i = 0; i < units.size(); ++i, p += 4) {
+        if (p[0] < 0x81 || p[0] > 0x84 || p[1] < 0x30 || p[1] > 0x39 || p[2] < 0x81 || p[2] > 0xFE || p[3] < 0x30 || p[3] > 0x39)
+            continue;
+        const quint32 index = fourByteIndex(p);
+        const char16_t u = units[i].unicode();
+        t.fourToUnit[index] = u;
+        t.unitToFour[u] = index + 1;
+    }
+    // The supplementary planes, at their first, a middle and their last character.
+    const QByteArray supplementary = enc.encode(QString::fromUcs4(U"\U00010000\U00020000\U0010FFFF", 3));
+    QByteArray expected;
+    for (char32_t c : {0x10000u, 0x20000u, 0x10FFFFu}) {
+        uchar code[4];
+        fourByteCode(c - 0x10000 + kFirstSupplementaryIndex, code);
+        expected.append(reinterpret_cast<const char *>(code), 4);
+    }
+    t.supplementaryLinear = !enc.hasError() && supplementary == expected;
+}
 
 const GbTables &gbTables()
 {
     static const std::unique_ptr<GbTables> tables = [] {
         auto t = std::make_unique<GbTables>();
         t->pairToUnit.fill(kNoPair);
-        QStringDecoder dec = gbDecoder();
-        if (!dec.isValid())
-            return t;
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F)
-                    continue;
-                const char in[2] = {char(lead), char(trail)};
-                dec.resetState();
-                const QString out = dec.decode(QByteArrayView(in, 2));
-                if (dec.hasError()) {
-                    dec = gbDecoder(); // the error flag would otherwise stick to every later pair
-                    continue;
-                }
-                if (out.size() != 1 || out[0] == QChar::ReplacementCharacter)
-                    continue;
-                const char16_t u = out[0].unicode();
-                t->pairToUnit[size_t((lead - 0x81) * kTrailCount + (trail - 0x40))] = u;
-                if (t->unitToPair[u] == 0)
-                    t->unitToPair[u] = quint16((lead << 8) | trail);
-            }
-        }
+        fillPairs(*t);
+        fillFourByteCodes(*t);
         return t;
     }();
     return *tables;
 }
 
-// Decodes one four-byte GB18030 sequence; false when the converter rejects it.
-bool decodeFourBytes(const uchar *p, QString &out)
+// Decodes one four-byte GB18030 sequence through the converter; false when it rejects it.
+bool decodeFourBytesSlowly(const uchar *p, QString &out)
 {
     // A fresh converter each time: its error flag survives resetState, and one rejected sequence
     // must not make every later one look rejected too.
@@ -121,7 +187,57 @@ bool decodeFourBytes(const uchar *p, QString &out)
     return !out.contains(QChar::ReplacementCharacter) || std::memcmp(p, kReplacementCode, 4) == 0;
 }
 
+// Decodes one four-byte sequence (its form already checked) into dst; the number of units, 0 when
+// it is no character.
+int decodeFourBytes(const GbTables &t, const uchar *p, char16_t *dst)
+{
+    const quint32 index = fourByteIndex(p);
+    if (index < kBmpFourByteCodes) {
+        const char16_t u = t.fourToUnit[index];
+        if (u == 0)
+            return 0;
+        dst[0] = u;
+        return 1;
+    }
+    if (t.supplementaryLinear) {
+        if (index < kFirstSupplementaryIndex || index - kFirstSupplementaryIndex > 0x10FFFF - 0x10000)
+            return 0;
+        const char32_t c = 0x10000 + (index - kFirstSupplementaryIndex);
+        dst[0] = QChar::highSurrogate(c);
+        dst[1] = QChar::lowSurrogate(c);
+        return 2;
+    }
+    QString out;
+    if (!decodeFourBytesSlowly(p, out))
+        return 0;
+    for (qsizetype i = 0; i < out.size(); ++i)
+        dst[i] = out[i].unicode();
+    return int(out.size());
+}
 
+// The four-byte code of a character without a pair; false when it has none (a lone surrogate).
+bool encodeFourBytes(const GbTables &t, QStringView ch, uchar *out)
+{
+    if (ch.size() == 1) {
+        const quint32 code = t.unitToFour[ch[0].unicode()];
+        if (code == 0)
+            return false;
+        fourByteCode(code - 1, out);
+        return true;
+    }
+    if (t.supplementaryLinear) {
+        const char32_t c = QChar::surrogateToUcs4(ch[0], ch[1]);
+        fourByteCode(c - 0x10000 + kFirstSupplementaryIndex, out);
+        return true;
+    }
+    // A fresh converter each time, for the same reason as in decodeFourBytesSlowly.
+    QStringEncoder enc = gbEncoder();
+    const QByteArray bytes = enc.isValid() ? enc.encode(ch) : QByteArray();
+    if (enc.hasError() || bytes.size() != 4)
+        return false;
+    std::memcpy(out, bytes.constData(), 4);
+    return true;
+}
 
 } // namespace
 
@@ -183,7 +299,6 @@ QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
     qsizetype used = 0;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
-    QString extra; // four-byte sequences, rare enough to go through a small string
     qsizetype invalid = 0;
     while (p < end) {
         const uchar c = *p;
@@ -203,11 +318,9 @@ QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
                 }
             } else if (d >= 0x30 && d <= 0x39 && end - p >= 4 && p[2] >= 0x81 && p[2] <= 0xFE
                        && p[3] >= 0x30 && p[3] <= 0x39) {
-                extra.clear();
-                if (decodeFourBytes(p, extra)) {
-                    // Four bytes give at most two units, so the buffer sized by bytes always fits.
-                    for (QChar ch : std::as_const(extra))
-                        dst[used++] = ch.unicode();
+                // Four bytes give at most two units, so the buffer sized by bytes always fits.
+                if (const int units = decodeFourBytes(t, p, dst + used)) {
+                    used += units;
                     p += 4;
                     continue;
                 }
@@ -254,12 +367,10 @@ QByteArray encodeGb18030(QStringView text)
             out.resize(qMax(needed, out.size() + out.size() / 2));
             dst = out.data() + used;
         }
-        // A fresh converter each time, for the same reason as in decodeFourBytes.
-        QStringEncoder enc = gbEncoder();
-        const QByteArray bytes = enc.isValid() ? enc.encode(QStringView(src + i, units)) : QByteArray();
-        if (!enc.hasError() && !bytes.isEmpty() && bytes.size() <= 4) {
-            std::memcpy(dst, bytes.constData(), size_t(bytes.size()));
-            dst += bytes.size();
+        uchar code[4];
+        if (encodeFourBytes(t, QStringView(src + i, units), code)) {
+            std::memcpy(dst, code, 4);
+            dst += 4;
         } else {
             *dst++ = '?'; // a lone surrogate has no encoding anywhere
         }

@@ -160,11 +160,28 @@ bool looksLikeUtf32(QByteArrayView bytes, bool bigEndian)
     return true;
 }
 
+bool hasMixedLineEnds(QStringView text, LineEnds first)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            if (first != LineEnds::Lf)
+                return true;
+        } else if (text[i] == u'\r') {
+            const bool pair = i + 1 < text.size() && text[i + 1] == u'\n';
+            if (first != (pair ? LineEnds::CrLf : LineEnds::Cr))
+                return true;
+            i += pair ? 1 : 0;
+        }
+    }
+    return false;
+}
+
 DecodedText finish(QString text, Encoding encoding, qsizetype invalid)
 {
     DecodedText d;
     d.form.encoding = encoding;
     d.form.lineEnds = lineEndsOf(text);
+    d.mixedLineEnds = hasMixedLineEnds(text, d.form.lineEnds);
     d.hasNul = text.contains(QChar(u'\0'));
     d.invalidBytes = invalid;
     d.text = withCrLf(std::move(text));

@@ -36,6 +36,7 @@ struct DecodedText {
     qsizetype invalidBytes = 0; // bytes that decoded to U+FFFD: writing back would not give them again
     bool hasNul = false;        // a NUL byte or character: probably not a text file
     bool unsupported = false;   // a UTF-32 mark: nothing was decoded
+    bool mixedLineEnds = false; // breaks of more than one kind: form.lineEnds is only the first
     bool clean() const { return invalidBytes == 0 && !unsupported; }
 };
 

@@ -49,26 +49,31 @@ std::optional<qint32> parseValue(QByteArrayView token)
     return qint32(v);
 }
 
-// The character for a code: single bytes 0–255, double bytes −32768…65535 read as 16 bits.
+// The character whose code is x, when x is a code the format can hold: 0–127, 128 for the euro sign,
+// and the negative 16-bit numbers of GBK's double-byte codes. Anything else is not what encrypting
+// wrote, and is how a wrong password shows: a password off by a bit still gives numbers, but sooner
+// or later one that is no character's code.
 std::optional<char32_t> characterOf(qint32 x)
 {
     if (x >= 0 && x <= 0x7F)
         return char32_t(x);
     if (x == kEuroByte)
         return kEuro;
-    if (x > 0x80 && x <= 0xFF)
-        return char32_t(QChar::ReplacementCharacter); // a lead byte without its trail
-    if (x < -32768 || x > 65535)
+    if (x < -32768 || x >= 0)
         return std::nullopt;
     const quint16 v = quint16(x);
     const uchar lead = uchar(v >> 8), trail = uchar(v & 0xFF);
     if (!isGbkLead(lead) || !isGbkTrail(trail))
-        return char32_t(QChar::ReplacementCharacter);
+        return std::nullopt;
     const char pair[2] = {char(lead), char(trail)};
     const QString s = document::decodeGb18030(QByteArrayView(pair, 2));
-    if (s.size() == 1)
-        return char32_t(s.front().unicode());
-    return char32_t(QChar::ReplacementCharacter);
+    if (s.size() != 1 || s.front().isSurrogate())
+        return std::nullopt;
+    // The euro sign's GB18030 pair is not GBK's code for it, which is the single byte.
+    const char32_t c = s.front().unicode();
+    if (gbkCode(c) != x)
+        return std::nullopt;
+    return c;
 }
 
 } // namespace

@@ -31,7 +31,8 @@ struct EncryptOutcome {
 EncryptOutcome encryptText(QStringView text, qint32 password);
 
 // The text of an encrypted file; nullopt when a value is not a whole 32-bit number or, once the
-// password is applied, no character code (what a wrong password usually gives).
+// password is applied, not a code encryptText writes for a GBK character (what a wrong password gives,
+// even one that differs only in its lowest bit, for any text but the shortest).
 std::optional<QString> decryptBytes(QByteArrayView bytes, qint32 password);
 
 } // namespace files

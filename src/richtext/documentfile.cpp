@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "richtext/documentfile.h"
 
-#include "document/mtextutf.h"
 #include "richtext/documenttext.h"
 #include "richtext/rtf.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTextDocument>
 
 namespace richtext {
 
-QString rtfDocumentText(QByteArrayView bytes)
+std::optional<QString> readRtfText(QByteArrayView bytes)
 {
     QTextDocument doc;
-    richtext::rtf::read(bytes, doc);
+    if (!richtext::rtf::read(bytes, doc))
+        return std::nullopt;
     return documentText(doc);
+}
+
+QString rtfDocumentText(QByteArrayView bytes)
+{
+    return readRtfText(bytes).value_or(QString());
 }
 
 bool isRtfFileName(const QString &path)
@@ -23,16 +26,47 @@ bool isRtfFileName(const QString &path)
     return path.right(3).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
 }
 
+DocumentFile documentFromBytes(QByteArrayView bytes)
+{
+    DocumentFile f;
+    if (richtext::rtf::looksLikeRtf(bytes)) {
+        f.rtf = true;
+        if (std::optional<QString> text = readRtfText(bytes))
+            f.text = std::move(*text);
+        else
+            f.problem = QStringLiteral("RTF 文档已损坏，无法读取");
+        return f;
+    }
+    document::DecodedText d = document::decodeText(bytes);
+    if (d.unsupported) {
+        f.problem = QStringLiteral("不支持该文件的编码（UTF-32）");
+        return f;
+    }
+    f.text = std::move(d.text);
+    f.form = d.form;
+    f.invalidBytes = d.invalidBytes;
+    f.hasNul = d.hasNul;
+    f.mixedLineEnds = d.mixedLineEnds;
+    return f;
+}
+
+DocumentFile readDocumentFile(const QString &path)
+{
+    const document::FileBytes file = document::readFileBytes(path);
+    if (!file.ok()) {
+        DocumentFile f;
+        f.problem = document::readProblemText(file.problem, file.errorNumber);
+        return f;
+    }
+    return documentFromBytes(file.bytes);
+}
+
 std::optional<QString> readDocumentText(const QString &path)
 {
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+    DocumentFile f = readDocumentFile(path);
+    if (!f.ok())
         return std::nullopt;
-    if (isRtfFileName(path))
-        return rtfDocumentText(f.readAll());
-    f.close();
-    qint32 kind = document::DetectKind;
-    return document::readTextFile(path, kind);
+    return std::move(f.text);
 }
 
 } // namespace richtext

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/batchreplace.h"
 
+#include "document/textfile.h"
+
 #include "textcore/chars.h"
 
 #include "document/mtextutf.h"
@@ -56,6 +58,17 @@ QString exportEntries(const QStringList &entries)
     for (const QString &e : entries)
         out += e + QStringLiteral("\r\n");
     return out;
+}
+
+std::optional<QStringList> readListFile(const QString &path, QString *problem)
+{
+    const document::FileBytes file = document::readFileBytes(path, kMaxListFileBytes);
+    if (!file.ok()) {
+        if (problem)
+            *problem = document::readProblemText(file.problem, file.errorNumber);
+        return std::nullopt;
+    }
+    return parseListFile(file.bytes);
 }
 
 } // namespace search

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // Batch replacement: lists of entries "find | replacement", applied one after the other, letter case
 // ignored.
@@ -33,6 +34,13 @@ QString applyEntries(const QString &text, const QStringList &entries, const std:
 // A list file: its mark names the encoding (UTF-8 or GB18030 without one); every non-empty line is an
 // entry, in file order. Lines end at CR LF, LF or CR.
 QStringList parseListFile(QByteArrayView bytes);
+
+// A list file is a few thousand entries at most; anything much larger is no list.
+inline constexpr qint64 kMaxListFileBytes = qint64(16) << 20;
+
+// The entries of the list file at path, read as a regular file of at most kMaxListFileBytes (a FIFO
+// or a device is refused instead of read); nullopt with *problem saying why it could not be read.
+std::optional<QStringList> readListFile(const QString &path, QString *problem = nullptr);
 
 // The list as a text, each entry followed by CR LF.
 QString exportEntries(const QStringList &entries);

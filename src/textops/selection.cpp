@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/selection.h"
 
+#include <QFileInfo>
+
 #include <QUrl>
 
 namespace textops {
@@ -26,17 +28,26 @@ std::optional<BracketReach> bracketReach(QStringView selected)
     return std::nullopt;
 }
 
-bool isOpenableLink(const QString &text)
+std::optional<QUrl> openableLink(const QString &text)
 {
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    QString address = text.trimmed();
+    if (address.startsWith(u"www.", Qt::CaseInsensitive))
+        address.prepend(u"http://");
+    const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative())
-        return false;
+        return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme == u"http" || scheme == u"https" || scheme == u"ftp")
-        return !url.host().isEmpty();
-    if (scheme == u"mailto" || scheme == u"file")
-        return !url.path().isEmpty();
-    return false;
+        return url.host().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
+    if (scheme == u"mailto")
+        return url.path().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
+    if (scheme == u"file" && url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+        // The desktop runs an executable it is asked to open; a folder or a document it shows.
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir() || (info.isFile() && !(info.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther))))
+            return url;
+    }
+    return std::nullopt;
 }
 
 QString fileListBlock(const QStringList &names)

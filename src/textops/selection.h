@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <QStringList>
 #include <QStringView>
 
@@ -27,9 +28,12 @@ struct BracketReach {
 };
 std::optional<BracketReach> bracketReach(QStringView selected);
 
-// Whether the text is an address worth handing to the desktop: an absolute URL with the scheme
-// http, https, ftp (each with a host), mailto or file. Anything else could start a program.
-bool isOpenableLink(const QString &text);
+// The address in text when it is one worth handing to the desktop: an absolute URL with the scheme
+// http, https, ftp (each with a host) or mailto; "www.…" as http; file only for a folder or a regular
+// file nobody may execute, as the desktop's handler for an executable is to run it. nullopt for
+// anything else, which could start a program.
+std::optional<QUrl> openableLink(const QString &text);
+inline bool isOpenableLink(const QString &text) { return openableLink(text).has_value(); }
 
 // The names each on a line of its own, each after a CR LF, to follow the selection.
 QString fileListBlock(const QStringList &names);

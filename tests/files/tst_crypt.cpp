@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 class TestCrypt : public QObject
@@ -56,7 +58,12 @@ private Q_SLOTS:
         QTest::newRow("beyond 32 bits") << QByteArray("99999999999") << qint32(0) << QVariant();
         QTest::newRow("lone minus") << QByteArray("-") << qint32(0) << QVariant();
         QTest::newRow("lowest 16-bit code") << QByteArray("-32769") << qint32(0) << QVariant();
-        QTest::newRow("code without a character") << QByteArray("300") << qint32(0) << QVariant(u"\uFFFD"_s);
+        QTest::newRow("code without a character") << QByteArray("300") << qint32(0) << QVariant();
+        QTest::newRow("lead byte alone") << QByteArray("129") << qint32(0) << QVariant();
+        QTest::newRow("double byte written positive") << QByteArray("54992") << qint32(0) << QVariant();
+        QTest::newRow("trail byte 7F") << QByteArray("-10625") << qint32(0) << QVariant();
+        QTest::newRow("euro as its GB18030 pair") << QByteArray("-23837") << qint32(0) << QVariant();
+        QTest::newRow("euro as its byte") << QByteArray(" 128 ") << qint32(0) << QVariant(u"€"_s);
         QTest::newRow("only blanks") << QByteArray("  \r\n ") << qint32(9) << QVariant(QString());
     }
     void reading()
@@ -68,6 +75,29 @@ private Q_SLOTS:
         QCOMPARE(got.has_value(), text.isValid());
         if (got)
             QCOMPARE(*got, text.toString());
+    }
+
+    // A password that differs from the right one in a single bit gives numbers that mostly still are
+    // character codes, but not all of them in a text of any length.
+    void passwordOffByOneBitRefused_data()
+    {
+        QTest::addColumn<qint32>("password");
+        QTest::addColumn<qint32>("bit");
+        QTest::newRow("lowest bit") << qint32(20240601) << qint32(1);
+        QTest::newRow("lowest bit of zero") << qint32(0) << qint32(1);
+        QTest::newRow("bit 16") << qint32(-5) << qint32(1 << 16);
+        QTest::newRow("sign bit") << qint32(77) << qint32(std::numeric_limits<qint32>::min());
+    }
+    void passwordOffByOneBitRefused()
+    {
+        QFETCH(qint32, password);
+        QFETCH(qint32, bit);
+        const QString text = u"第一回　甄士隐梦幻识通灵　贾雨村风尘怀闺秀\r\n"
+                             u"此开卷第一回也。作者自云：因曾历过一番梦幻之后，故将真事隐去，而借“通灵”之说，撰此《石头记》一书也。\r\n"_s;
+        const QByteArray file = files::encryptText(text, password).bytes;
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(files::decryptBytes(file, password), std::optional<QString>(text));
+        QCOMPARE(files::decryptBytes(file, password ^ bit), std::nullopt);
     }
 
     void password_data()

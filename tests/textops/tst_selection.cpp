@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/selection.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,14 +59,19 @@ private Q_SLOTS:
 
     void isOpenableLink_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text"); // FOLDER: a temporary folder holding "notes.txt" and "run.sh"
         QTest::addColumn<bool>("openable");
         QTest::newRow("https, blanks around") << u"  https://example.com/a?b=1 \r\n"_s << true;
         QTest::newRow("upper-case scheme") << u"HTTP://example.com"_s << true;
         QTest::newRow("mailto") << u"mailto:li@example.com"_s << true;
-        QTest::newRow("file") << u"file:///tmp/notes.txt"_s << true;
         QTest::newRow("ftp") << u"ftp://ftp.example.com/pub"_s << true;
-        QTest::newRow("no scheme") << u"www.example.com"_s << false;
+        QTest::newRow("www without scheme") << u"www.example.com"_s << true;
+        QTest::newRow("file: a document") << u"file://FOLDER/notes.txt"_s << true;
+        QTest::newRow("file: a folder") << u"file://FOLDER"_s << true;
+        QTest::newRow("file: an executable") << u"file://FOLDER/run.sh"_s << false;
+        QTest::newRow("file: a program") << u"file:///bin/sh"_s << false;
+        QTest::newRow("file: missing") << u"file://FOLDER/missing.txt"_s << false;
+        QTest::newRow("no scheme") << u"example.com"_s << false;
         QTest::newRow("local program path") << u"/usr/bin/xterm"_s << false;
         QTest::newRow("script") << u"javascript:alert(1)"_s << false;
         QTest::newRow("other scheme") << u"smb://server/share"_s << false;
@@ -75,6 +82,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, openable);
+        QTemporaryDir dir;
+        for (const char *name : {"notes.txt", "run.sh"}) {
+            QFile f(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n");
+        }
+        QVERIFY(QFile::setPermissions(dir.filePath(u"run.sh"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        text.replace(u"FOLDER"_s, dir.path());
         QCOMPARE(textops::isOpenableLink(text), openable);
     }
 

@@ -10,9 +10,9 @@
 #include "app/tools/tooltable.h"
 #include "document/atomicwrite.h"
 #include "richtext/documentfile.h"
-#include "richtext/rtf.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <cstring>
@@ -35,16 +35,6 @@ int usageError(QIODevice *err, const QString &problem)
 // How a text ends its lines: a file that breaks every line the same single-character way is written
 // back that way; everything else gets CR LF, the editor's own breaks.
 enum class LineEnds { CrLf, Lf, Cr };
-
-LineEnds lineEndsOf(const QString &text)
-{
-    const qsizetype crs = text.count(u'\r'), lfs = text.count(u'\n');
-    if (crs == 0 && lfs > 0)
-        return LineEnds::Lf;
-    if (lfs == 0 && crs > 0)
-        return LineEnds::Cr;
-    return LineEnds::CrLf;
-}
 
 // The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF.
 QString withCrLf(const QString &text)
@@ -108,6 +98,59 @@ QString helpText(const QList<TextCommand> &commands)
 
 } // namespace
 
+namespace {
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Why writing text back over the file it came from would not give the user's bytes back; empty when
+// it would.
+QString lossOnWriteBack(const richtext::DocumentFile &file)
+{
+    if (file.hasNul)
+        return QStringLiteral("it holds NUL bytes, so it is probably no text file");
+    if (file.invalidBytes > 0)
+        return QStringLiteral("%1 byte(s) are not valid %2 and would be written back as U+FFFD")
+            .arg(file.invalidBytes)
+            .arg(document::encodingName(file.form.encoding));
+    return {};
+}
+
+bool hasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+richtext::DocumentFile readStandardInput(QIODevice *in)
+{
+    // In pieces: QIODevice::read(n) would allocate n bytes at once, however little comes.
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray piece = in->read(qint64(1) << 16);
+        if (piece.isEmpty()) // the end; reading standard input waits until there is more or none
+            break;
+        bytes += piece;
+        if (bytes.size() > document::kMaxTextFileBytes)
+            break;
+    }
+    if (bytes.size() > document::kMaxTextFileBytes) {
+        richtext::DocumentFile f;
+        f.problem = document::readProblemText(document::ReadProblem::TooLarge);
+        return f;
+    }
+    return richtext::documentFromBytes(bytes);
+}
+
+} // namespace
+
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
 {
     const QList<TextCommand> commands = textCommands();
@@ -124,7 +167,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     const TextCommand &command = *found;
 
     QStringList positional;
-    bool inPlace = false;
+    bool inPlace = false, force = false;
     QString outPath;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -137,8 +180,10 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             cp = document::fileCodePage(cpName);
         } else if (a == u"-i") {
             inPlace = true;
+        } else if (a == u"--force") {
+            force = true;
         } else if (a == u"-o") {
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return usageError(io.err, QStringLiteral("-o needs a path"));
             outPath = args[++i];
         } else if (a == u"--") {
@@ -154,6 +199,11 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         return usageError(io.err, QStringLiteral("-i and -o cannot be used together"));
     if (positional.size() < command.minArgs)
         return usageError(io.err, QStringLiteral("%1 needs %2").arg(command.commandName(), QString::fromLatin1(command.args)));
+    // "delete-chars notes.txt" forgot its argument; reading standard input instead would look like a hang.
+    if (!command.generator && !command.argumentIsFile && command.minArgs > 0 && positional.size() == command.minArgs
+        && QFileInfo(positional.last()).isFile())
+        return usageError(io.err, QStringLiteral("%1 needs %2 before the files ('%3' is a file)")
+                                      .arg(command.commandName(), QString::fromLatin1(command.args), positional.last()));
 
     // Optional arguments are taken as far as they go; what is left are files. A generator takes
     // every word as an argument.
@@ -162,8 +212,8 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QStringList cmdArgs = positional.mid(0, argCount);
     QStringList files = positional.mid(argCount);
     if (!command.generator && command.maxArgs > command.minArgs) {
-        // An optional argument is one that does not name an existing file.
-        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && !QFile::exists(files.first()))
+        // An optional argument is one that does not name an existing file, nor standard input.
+        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && files.first() != u"-" && !QFile::exists(files.first()))
             cmdArgs.append(files.takeFirst());
     }
     if (command.generator) {
@@ -173,51 +223,88 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         const std::optional<QString> result = command.run(QString(), cmdArgs, &error);
         if (!result)
             return usageError(io.err, error);
-        io.out->write(document::encode(*result, cp));
+        const QByteArray bytes = document::encode(*result, cp);
+        if (!outPath.isEmpty()) {
+            if (const int err = document::atomicWrite(outPath, bytes)) {
+                say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, errnoText(err)));
+                return 1;
+            }
+        } else {
+            io.out->write(bytes);
+        }
         return 0;
     }
     if (inPlace && files.isEmpty())
         return usageError(io.err, QStringLiteral("-i needs files"));
+    // Arguments a command cannot use are wrong whatever the input: the empty text shows it before any
+    // file is read. What fails only for some input (a wrong password, a list file that cannot be
+    // read) fails for that file alone.
+    if (!command.argumentIsFile && command.maxArgs > 0) {
+        QString error;
+        if (!command.run(QString(), cmdArgs, &error))
+            return usageError(io.err, error);
+    }
 
     if (files.isEmpty())
         files.append(QStringLiteral("-"));
     int status = 0;
+    auto fileFailed = [&](const QString &file, const QString &reason) {
+        say(io.err, QStringLiteral("quillet-text: %1: %2").arg(file == u"-" ? QStringLiteral("standard input") : file, reason));
+        status = 1;
+    };
     QByteArray collected; // for -o: every file's result, in order
     for (const QString &file : std::as_const(files)) {
-        std::optional<QString> text;
-        // Standard input is no file whose line ends could be kept: it comes out as the editor writes.
         const bool fromStdin = file == u"-";
-        if (fromStdin) {
-            const QByteArray bytes = io.in->readAll();
-            text = richtext::rtf::looksLikeRtf(bytes) ? richtext::rtfDocumentText(bytes) : document::decodeDetect(bytes);
-        } else {
-            text = richtext::readDocumentText(file);
-        }
-        if (!text) {
-            say(io.err, QStringLiteral("quillet-text: cannot read %1").arg(file));
-            status = 1;
+        const richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in) : richtext::readDocumentFile(file);
+        if (!doc.ok()) {
+            fileFailed(file, QStringLiteral("cannot read: ") + doc.problem);
             continue;
         }
-        const LineEnds ends = fromStdin ? LineEnds::CrLf : lineEndsOf(*text);
-        QString error;
-        const std::optional<QString> result = command.run(withCrLf(*text), cmdArgs, &error);
-        if (!result)
-            return usageError(io.err, error);
-        const QByteArray bytes = document::encode(withLineEnds(*result, ends), cp);
-        if (inPlace && file != u"-") {
-            if (const int err = document::atomicWrite(file, bytes)) {
-                say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(err))));
-                status = 1;
-            }
-        } else if (!outPath.isEmpty()) {
-            collected += bytes;
-        } else {
-            io.out->write(bytes);
+        const bool writeBack = inPlace && !fromStdin;
+        if (writeBack && doc.rtf) {
+            // Its text without the formatting would replace the document.
+            fileFailed(file, QStringLiteral("is an RTF document, which -i would write back as plain text; use -o or standard output"));
+            continue;
         }
+        if (writeBack && !force) {
+            if (const QString loss = lossOnWriteBack(doc); !loss.isEmpty()) {
+                fileFailed(file, loss + QStringLiteral("; not written (--force writes it anyway)"));
+                continue;
+            }
+        }
+        QString error;
+        const std::optional<QString> result = command.run(withCrLf(doc.text), cmdArgs, &error);
+        if (!result) {
+            fileFailed(file, error);
+            continue;
+        }
+        if (writeBack) {
+            // The file is written back in the form it was read in, whatever the code page.
+            const bool utf16 = doc.form.encoding == document::Encoding::Utf16Le || doc.form.encoding == document::Encoding::Utf16Be;
+            if (!utf16 && !force && hasLoneSurrogate(*result)) {
+                fileFailed(file, QStringLiteral("the result has half a surrogate pair, which %1 would write as '?'; not written (--force writes it anyway)")
+                                     .arg(document::encodingName(doc.form.encoding)));
+                continue;
+            }
+            if (const int err = document::atomicWrite(file, document::encodeText(*result, doc.form)))
+                fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
+            continue;
+        }
+        // Standard input is no file whose line ends could be kept: it comes out as the editor writes,
+        // and so does a file whose lines end in more than one way.
+        const LineEnds ends = fromStdin || doc.rtf || doc.mixedLineEnds ? LineEnds::CrLf
+                              : doc.form.lineEnds == document::LineEnds::Lf ? LineEnds::Lf
+                              : doc.form.lineEnds == document::LineEnds::Cr ? LineEnds::Cr
+                                                                              : LineEnds::CrLf;
+        const QByteArray bytes = document::encode(withLineEnds(*result, ends), cp);
+        if (!outPath.isEmpty())
+            collected += bytes;
+        else
+            io.out->write(bytes);
     }
     if (!outPath.isEmpty()) {
         if (const int err = document::atomicWrite(outPath, collected)) {
-            say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(err))));
+            say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, errnoText(err)));
             return 1;
         }
     }

@@ -28,6 +28,9 @@ struct TextCommand {
     bool generator = false;
     TextOperation run;
     const char *variant = "";  // tells two commands of one menu item apart in the help
+    // The (only) argument names a file the command reads when it runs: a file that cannot be read
+    // is a failure of that run, not a wrong argument.
+    bool argumentIsFile = false;
 
     QString commandName() const { return QString::fromLatin1(name); }
     // The menu item's caption as the help shows it: without its access key and dots.

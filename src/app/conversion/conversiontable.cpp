@@ -47,7 +47,7 @@ TextOperation lineMarks(textops::MarkPlace place)
 TextOperation list(QString (*op)(int))
 {
     return [op](const QString &, Args args, QString *error) -> Result {
-        const std::optional<int> count = intArgument(args.value(0), u"N"_s, error);
+        const std::optional<int> count = kRepeatCount.parse(args.value(0), error);
         if (!count)
             return std::nullopt;
         if (!listFits(*count)) {
@@ -91,7 +91,7 @@ std::span<const TextCommand> conversionTable()
         {.item = "mnefanzhuan", .name = "reverse", .run = whole(textops::reverseText)},
         {.item = "mnexword", .name = "clone", .args = "N", .minArgs = 1, .maxArgs = 1,
          .run = [](const QString &text, Args args, QString *error) -> Result {
-             const std::optional<int> copies = intArgument(args.value(0), u"N"_s, error);
+             const std::optional<int> copies = kRepeatCount.parse(args.value(0), error);
              if (!copies)
                  return std::nullopt;
              if (!cloneFits(text, *copies)) {

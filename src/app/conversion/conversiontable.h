@@ -11,5 +11,7 @@ std::span<const TextCommand> conversionTable();
 
 // Where a text is inserted into every line: columns count from 1.
 inline constexpr NumberRule kInsertColumn{"COL", 1};
+// How many copies or list items: none is a count, fewer than none is not.
+inline constexpr NumberRule kRepeatCount{"N", 0};
 
 } // namespace app

@@ -574,9 +574,9 @@ void FileCommands::openEncrypted()
     if (!password)
         return;
     std::optional<QString> text;
-    QFile file(path);
-    if (QFileInfo(path).isFile() && file.size() <= kMaxEncryptedFile && file.open(QIODevice::ReadOnly))
-        text = files::decryptBytes(file.readAll(), *password);
+    const document::FileBytes file = document::readFileBytes(path, kMaxEncryptedFile);
+    if (file.ok())
+        text = files::decryptBytes(file.bytes, *password);
     if (!text) {
         say(u"你输入密码非法，不能访问本文件 "_s, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
         return;

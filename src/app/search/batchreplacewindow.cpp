@@ -125,11 +125,15 @@ bool Frmplth::import()
                                              QString());
     if (path.isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString problem;
+    const std::optional<QStringList> entries = search::readListFile(path, &problem);
+    if (!entries) {
+        m_prompter.message(QStringLiteral("无法读取“%1”：%2").arg(path, problem), platform::Prompter::Buttons::Ok,
+                           platform::Prompter::Icon::Warning, QStringLiteral("提示"));
         return false;
+    }
     // Imported entries come unselected: applying right after an import changes nothing.
-    m_list->addItems(search::parseListFile(file.readAll()));
+    m_list->addItems(*entries);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include "search/find.h"
 #include "search/regexreplace.h"
 
-#include <QFile>
 
 namespace app {
 
@@ -13,12 +12,13 @@ namespace {
 
 std::optional<QString> batchReplace(const QString &text, const QStringList &args, QString *error)
 {
-    QFile list(args.value(0));
-    if (!list.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the list file '%1'").arg(args.value(0));
+    QString problem;
+    const std::optional<QStringList> entries = ::search::readListFile(args.value(0), &problem);
+    if (!entries) {
+        *error = QStringLiteral("cannot read the list file '%1': %2").arg(args.value(0), problem);
         return std::nullopt;
     }
-    return ::search::applyEntries(text, ::search::parseListFile(list.readAll()));
+    return ::search::applyEntries(text, *entries);
 }
 
 std::optional<QString> regexReplace(const QString &text, const QStringList &args, QString *error)
@@ -36,7 +36,8 @@ std::optional<QString> regexReplace(const QString &text, const QStringList &args
 std::span<const TextCommand> searchTable()
 {
     static const TextCommand kTable[] = {
-        {.item = "mnsplczth", .name = "batch-replace", .args = "LISTFILE", .minArgs = 1, .maxArgs = 1, .run = batchReplace},
+        {.item = "mnsplczth", .name = "batch-replace", .args = "LISTFILE", .minArgs = 1, .maxArgs = 1, .run = batchReplace,
+         .argumentIsFile = true},
         {.item = "mnsreplac", .name = "replace", .args = "FIND WITH", .minArgs = 2, .maxArgs = 2,
          .run = [](const QString &text, const QStringList &args, QString *) {
              return std::optional<QString>(::search::replaceAll(text, args.value(0), args.value(1), Qt::CaseSensitive));

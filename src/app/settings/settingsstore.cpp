@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/settings/settingsstore.h"
 
+#include "document/textfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,10 +82,15 @@ void SettingsStore::reloadIfChanged() const
     m_loadedSize = size;
     m_entries.clear();
     m_order.clear();
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    // readFileBytes: a FIFO or a device put where the settings file belongs is not waited on or read
+    // without end.
+    const document::FileBytes file = document::readFileBytes(m_path, kMaxSettingsFileBytes);
+    if (file.problem == document::ReadProblem::TooLarge || file.problem == document::ReadProblem::NotRegularFile)
+        qWarning("quillet: settings file %s ignored: %s", qPrintable(m_path),
+                 qPrintable(document::readProblemText(file.problem, file.errorNumber)));
+    if (!file.ok())
         return;
-    const QByteArray bytes = f.readAll();
+    const QByteArray &bytes = file.bytes;
     if (bytes.contains('\0'))
         return; // not our file; defaults rather than guesses
     const QString text = QString::fromUtf8(bytes);
@@ -105,8 +112,16 @@ void SettingsStore::reloadIfChanged() const
         const QStringView unindented = raw.sliced(raw.indexOf(line.front()));
         Entry e{section, unescape(line.first(eq).trimmed()), unescape(unindented.sliced(eq + 1))};
         const QString k = QString(section + QChar(0) + e.key).toCaseFolded();
-        if (!m_entries.contains(k))
+        if (!m_entries.contains(k)) {
+            // Every write saves the whole file: entries beyond what the program ever keeps would
+            // make each of them, and closing, slow.
+            if (m_order.size() >= kMaxSettingsEntries) {
+                qWarning("quillet: settings file %s has more than %d entries; the rest is ignored", qPrintable(m_path),
+                         int(kMaxSettingsEntries));
+                break;
+            }
             m_order.append(k);
+        }
         m_entries.insert(k, e);
     }
 }

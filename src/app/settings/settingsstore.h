@@ -17,6 +17,11 @@ namespace app {
 // Per-user persistent text values addressed by application, section and key, all compared without
 // regard to case. Kept in an INI file; every write goes to disk at once (atomically), and a file that
 // cannot be read or parsed simply gives the defaults.
+// The program keeps a few hundred settings; a file far beyond these bounds is not its own, and is
+// ignored (too large) or read only up to the bound (too many entries) rather than slowing every write.
+inline constexpr qint64 kMaxSettingsFileBytes = qint64(4) << 20;
+inline constexpr qsizetype kMaxSettingsEntries = 5000;
+
 class SettingsStore
 {
 public:

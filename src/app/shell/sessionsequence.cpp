@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 
 namespace app {
@@ -137,8 +139,11 @@ void SessionSequence::restorePlacement()
     const int top = s.read(keys::windowTop).toInt(&ok[1]);
     const int width = s.read(keys::windowWidth).toInt(&ok[2]);
     const int height = s.read(keys::windowHeight).toInt(&ok[3]);
-    if (ok[0] && ok[1] && ok[2] && ok[3] && width > 0 && height > 0)
-        w.setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    if (!(ok[0] && ok[1] && ok[2] && ok[3] && width > 0 && height > 0))
+        return;
+    const QRect stored(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    w.setGeometry(screen ? fitPlacement(stored, screen->availableGeometry()) : stored);
 }
 
 void SessionSequence::openFirstDocument(const QStringList &arguments)

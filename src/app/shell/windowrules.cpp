@@ -284,4 +284,13 @@ QByteArray writeFontList(const QStringList &families, document::CodePage cp)
     return document::encode(text, cp);
 }
 
+QRect fitPlacement(const QRect &stored, const QRect &available)
+{
+    const int width = std::clamp(stored.width(), 1, std::max(1, available.width()));
+    const int height = std::clamp(stored.height(), 1, std::max(1, available.height()));
+    const int left = std::clamp(stored.left(), available.left(), std::max(available.left(), available.left() + available.width() - width));
+    const int top = std::clamp(stored.top(), available.top(), std::max(available.top(), available.top() + available.height() - height));
+    return {left, top, width, height};
+}
+
 } // namespace app

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -67,6 +68,11 @@ LockedKeyAction lockedKeyAction(const QString &text, int caret, int key, QString
 // The window was laid out in twips; the screen is taken as 96 dpi (15 twips a pixel).
 inline int twipsToPixels(int twips) { return int(std::lround(twips / 15.0)); }
 inline int pixelsToTwips(int pixels) { return pixels * 15; }
+
+// A stored window placement (pixels) made to fit the available screen area: no larger than it and
+// wholly inside it, so numbers a settings file was edited to hold cannot ask for a window no screen
+// shows, nor one too large to draw.
+QRect fitPlacement(const QRect &stored, const QRect &available);
 
 // Status panel 9: "☆★☆★" / "★☆★☆" on even / odd seconds at minutes 0 and 30, otherwise the time
 // in the locale's long time format without its time zone.

@@ -3,6 +3,7 @@
 
 #include "app/commands/writeback.h"
 #include "richtext/documentfile.h"
+#include "richtext/rtf.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
@@ -111,14 +112,16 @@ void Frminput::showFolder(const QString &folder)
 
 void Frminput::previewFile(const QString &path)
 {
-    // An RTF file keeps its formatting in the preview; the text codec reads anything else, and an
-    // RTF name over plain text.
-    bool loaded = richtext::isRtfFileName(path) && m_preview->loadFile(path, platform::EditorControl::RtfFile);
-    if (!loaded) {
-        const std::optional<QString> text = richtext::readDocumentText(path);
-        if (!text)
+    // Read once, as a regular file: a FIFO chosen in the dialog must not hang the window.
+    const document::FileBytes file = document::readFileBytes(path);
+    if (!file.ok())
+        return;
+    // RTF keeps its formatting in the preview; the text codec reads anything else.
+    if (!(richtext::rtf::looksLikeRtf(file.bytes) && m_preview->loadRtf(file.bytes))) {
+        const richtext::DocumentFile doc = richtext::documentFromBytes(file.bytes);
+        if (!doc.ok())
             return;
-        m_preview->setText(*text);
+        m_preview->setText(doc.text);
     }
     m_previewFrame->setTitle(QFileInfo(path).fileName());
 }

@@ -87,9 +87,11 @@ void openLink(CommandContext &ctx)
 {
     // Only an address goes to the desktop: a selected path or command must never start a program.
     const QString selected = ctx.editor.selText();
-    if (ctx.editor.selLength() > 0 && textops::isOpenableLink(selected)) {
-        QDesktopServices::openUrl(QUrl(selected.trimmed(), QUrl::StrictMode));
-        return;
+    if (ctx.editor.selLength() > 0) {
+        if (const std::optional<QUrl> url = textops::openableLink(selected)) {
+            QDesktopServices::openUrl(*url);
+            return;
+        }
     }
     ctx.prompter.message(QStringLiteral("请找到超级链接地址并选定该地址再进行本操作!   "), Prompter::Buttons::Ok,
                          Prompter::Icon::Information, QStringLiteral("提示"));

@@ -6,6 +6,8 @@
 #include "textops/sorting.h"
 #include "textops/texttable.h"
 
+#include "document/textfile.h"
+
 #include <QFile>
 
 namespace app {
@@ -55,11 +57,14 @@ std::optional<QString> sort(const QString &text, const QStringList &args, QStrin
 
 std::optional<textops::PinyinTable> readPinyinTable(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The table a build makes is well under a megabyte; a path that names a FIFO or a device, or a
+    // file far larger than any table, is no table.
+    constexpr qint64 kMaxTableBytes = qint64(32) << 20;
+    const document::FileBytes file = document::readFileBytes(path, kMaxTableBytes);
+    if (!file.ok())
         return std::nullopt;
     // A table of our own build is UTF-8; one a user brings along may well be GBK.
-    textops::PinyinTable table = textops::PinyinTable::parse(document::decodeDetect(f.readAll()));
+    textops::PinyinTable table = textops::PinyinTable::parse(document::decodeDetect(file.bytes));
     if (table.isEmpty())
         return std::nullopt;
     return table;

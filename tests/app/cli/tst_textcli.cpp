@@ -2,12 +2,20 @@
 #include "app/cli/textcli.h"
 #include "app/commands/commandtable.h"
 
+#include "files/crypt.h"
+
 #include "toolrun.h"
 #include "tempfiles.h"
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using document::CodePage;
@@ -18,6 +26,11 @@ class TestTextCli : public QObject
     test::TempFiles m_dir;
 
     QString write(const QString &name, const QByteArray &bytes) { return m_dir.write(name, bytes); }
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
 
     using Run = test::ToolRun;
     static Run run(const QStringList &args, const QByteArray &input = {}, CodePage cp = CodePage::Utf8)
@@ -34,6 +47,12 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{u"text"_s, u"--fast"_s};
         QTest::newRow("codepage without value") << QStringList{u"text"_s, u"--codepage"_s};
         QTest::newRow("unknown codepage") << QStringList{u"text"_s, u"--codepage"_s, u"latin9"_s};
+        QTest::newRow("empty output path") << QStringList{u"text"_s, u"-o"_s, QString()};
+        QTest::newRow("negative copies") << QStringList{u"clone"_s, u"-1"_s};
+        QTest::newRow("negative list length") << QStringList{u"number-list"_s, u"-1"_s};
+        QTest::newRow("bad key before any file") << QStringList{u"decrypt"_s, u"abc"_s, write(u"k.txt"_s, " 97 ")};
+        // Reading standard input here would look like a hang.
+        QTest::newRow("argument missing, file given") << QStringList{u"delete-chars"_s, write(u"chars.txt"_s, "abc")};
     }
     void usageErrors()
     {
@@ -110,6 +129,173 @@ private Q_SLOTS:
         const Run r = run(command << write(u"ends.txt"_s, file));
         QCOMPARE(r.status, 0);
         QCOMPARE(r.out, out);
+    }
+
+    // Input the codec cannot carry back to the same bytes is never written over its file by -i.
+    void inPlaceRefusesWhatItCannotWriteBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("UTF-32") << u"file"_s << "\xFF\xFE\x00\x00\x41\x00\x00\x00"_ba << "UTF-32"_ba;
+        QTest::newRow("UTF-16 LE starting with U+0000") << u"file"_s << "\xFF\xFE\x00\x00\x41\x00"_ba << "NUL"_ba;
+        QTest::newRow("NUL bytes") << u"file"_s << "a\0b"_ba << "NUL"_ba;
+        QTest::newRow("invalid bytes") << u"file"_s << "ab\x81"_ba << "U+FFFD"_ba;
+        QTest::newRow("RTF") << u"file"_s << "{\\rtf1\\ansi hello\\par}"_ba << "RTF"_ba;
+        QTest::newRow("2 GB sparse file") << u"sparse"_s << "x"_ba << QByteArray("文件太大");
+        QTest::newRow("folder") << u"folder"_s << QByteArray() << QByteArray("文件夹");
+        QTest::newRow("unreadable") << u"unreadable"_s << "abc"_ba << QByteArray("权限");
+    }
+    void inPlaceRefusesWhatItCannotWriteBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, reason);
+        QString path = m_dir.filePath(u"in.txt"_s);
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            write(u"in.txt"_s, bytes);
+            if (kind == u"sparse")
+                QVERIFY(QFile(path).resize(qint64(2) << 30));
+            if (kind == u"unreadable") {
+                if (::geteuid() == 0)
+                    QSKIP("the superuser reads every file");
+                QVERIFY(QFile(path).setPermissions(QFileDevice::WriteOwner));
+            }
+        }
+        const QString good = write(u"good.txt"_s, "ok\n");
+        const Run r = run({u"upper"_s, u"-i"_s, path, good});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QFile::encodeName(path)) && r.err.contains(reason), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+        QCOMPARE(readAll(good), "OK\n"_ba); // the other files are still done
+        if (kind == u"file")
+            QCOMPARE(readAll(path), bytes);
+        else if (kind == u"sparse")
+            QCOMPARE(QFileInfo(path).size(), qint64(2) << 30);
+        QDir(m_dir.dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.dir.path()));
+    }
+
+    void forceWritesLossyInput()
+    {
+        const QString path = write(u"nul.txt"_s, "a\0b"_ba);
+        const Run r = run({u"upper"_s, u"-i"_s, u"--force"_s, path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(readAll(path), "A\0B"_ba);
+    }
+
+    // -i writes each file in its own encoding and line ends; --codepage is for output elsewhere.
+    void inPlaceKeepsTheForm_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("GB18030, CR") << "\xD6\xD0" "a\rb"_ba << "\xD6\xD0" "A\rB"_ba;
+        QTest::newRow("UTF-16 LE, LF") << "\xFF\xFE" "a\0\n\0"_ba << "\xFF\xFE" "A\0\n\0"_ba;
+        QTest::newRow("UTF-16 BE, CR LF") << "\xFE\xFF\0a\0\r\0\n"_ba << "\xFE\xFF\0A\0\r\0\n"_ba;
+        QTest::newRow("UTF-8 with mark, LF") << "\xEF\xBB\xBF\xE4\xB8\xAD" "a\n"_ba << "\xEF\xBB\xBF\xE4\xB8\xAD" "A\n"_ba;
+    }
+    void inPlaceKeepsTheForm()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, written);
+        for (const char *cp : {"UTF-8", "GB18030"}) {
+            const QString path = write(u"form.txt"_s, file);
+            const Run r = run({u"upper"_s, u"-i"_s, u"--codepage"_s, QString::fromLatin1(cp), path});
+            QCOMPARE(r.status, 0);
+            QCOMPARE(readAll(path), written);
+        }
+    }
+
+    // RTF is what starts like RTF, whatever the name says.
+    void rtfByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("RTF without the name") << u"hrtf"_s << "{\\rtf1\\ansi hello}"_ba << "hello"_ba;
+        QTest::newRow("plain text with the name") << u"notes.rtf"_s << "{plain} text"_ba << "{plain} text"_ba;
+    }
+    void rtfByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, out);
+        const Run r = run({u"text"_s, write(name, file)});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out.trimmed(), out);
+    }
+
+    void dashIsStandardInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("table") << QStringList{u"table"_s};
+        QTest::newRow("sort") << QStringList{u"sort"_s};
+        QTest::newRow("sort with an option") << QStringList{u"sort"_s, u"--desc"_s};
+        QTest::newRow("upper") << QStringList{u"upper"_s};
+    }
+    void dashIsStandardInput()
+    {
+        QFETCH(QStringList, args);
+        const QByteArray input = "b\tc\r\na\td\r\n"_ba;
+        const Run implicit = run(args, input);
+        const Run dash = run(args + QStringList{u"-"_s}, input);
+        QCOMPARE(implicit.status, 0);
+        QCOMPARE(dash.status, 0);
+        QCOMPARE(dash.out, implicit.out);
+        QVERIFY(!dash.out.isEmpty());
+    }
+
+    // A failure that depends on the file names the file, says why, and leaves the others done.
+    void runFailureNamesTheFile_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("failing");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("wrong key") << QStringList{u"decrypt"_s, u"4"_s} << files::encryptText(u"隐"_s, 5).bytes
+                                   << "password"_ba;
+        QTest::newRow("unreadable list") << QStringList{u"batch-replace"_s, m_dir.filePath(u"no-list.txt"_s)} << "x"_ba
+                                         << QByteArray("文件不存在");
+    }
+    void runFailureNamesTheFile()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, failing);
+        QFETCH(QByteArray, reason);
+        const QString bad = write(u"bad.txt"_s, failing);
+        const QString good = write(u"good.txt"_s, files::encryptText(u"好"_s, 4).bytes);
+        Run r = run(command + QStringList{bad, good});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QFile::encodeName(bad)) && r.err.contains(reason), r.err.constData());
+        r = run(command + QStringList{u"-i"_s, bad});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(readAll(bad), failing);
+        if (command.first() == u"decrypt") {
+            r = run(command + QStringList{bad, good});
+            QCOMPARE(QString::fromUtf8(r.out), u"好"_s);
+        }
+    }
+
+    // -o onto something that is no regular file writes into it, and leaves it what it is.
+    void outputIntoFifo()
+    {
+        const QString fifo = m_dir.filePath(u"fifo"_s);
+        const QByteArray native = QFile::encodeName(fifo);
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        Run r = run({u"text"_s, u"-o"_s, fifo}, "nobody reads"_ba);
+        QCOMPARE(r.status, 1); // nothing waits for a reader that never comes
+        const int reader = ::open(native.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        r = run({u"text"_s, u"-o"_s, fifo}, "through"_ba);
+        QCOMPARE(r.status, 0);
+        char buf[32] = {};
+        QCOMPARE(::read(reader, buf, sizeof buf), ssize_t(7));
+        ::close(reader);
+        QCOMPARE(QByteArray(buf), "through"_ba);
+        struct stat st{};
+        QCOMPARE(::lstat(native.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
     }
 
     void rtfFileThroughReader()

@@ -164,7 +164,9 @@ private Q_SLOTS:
 
         QCOMPARE(run({u"head-mark"_s}).first, 2);
         QCOMPARE(run({u"insert-at"_s, u"0"_s, u"x"_s}, "a").first, 2);
-        QCOMPARE(run({u"clone"_s, u"2000000000"_s}, "ab").first, 2);
+        // Too many copies of this text is a failure of the run, not of the arguments.
+        QCOMPARE(run({u"clone"_s, u"2000000000"_s}, "ab").first, 1);
+        QCOMPARE(run({u"clone"_s, u"-1"_s}, "ab").first, 2);
         QCOMPARE(run({u"upper"_s, dir.filePath(u"missing.txt"_s)}).first, 1);
     }
 };

@@ -265,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(run({u"batch-replace"_s, listPath, textPath}, &out, &err), 0);
         QCOMPARE(QString::fromUtf8(out), u"丙，乙"_s);
         out.clear();
-        QCOMPARE(run({u"batch-replace"_s, s.dir.filePath(u"missing.txt"_s), textPath}, &out, &err), 2);
+        // A list that cannot be read fails the run for each file, with the reason.
+        QCOMPARE(run({u"batch-replace"_s, s.dir.filePath(u"missing.txt"_s), textPath}, &out, &err), 1);
         QVERIFY(out.isEmpty());
         QVERIFY(err.contains("missing.txt"));
     }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using app::SettingsStore;
 
@@ -68,6 +70,44 @@ private Q_SLOTS:
         QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), u"False"_s);
         QVERIFY(s.write(u"setting"_s, u"autosave"_s, u"True"_s));
         QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"autosave"_s), u"True"_s);
+    }
+
+    // Whatever sits where the settings file belongs, reading neither hangs nor grows without end, and
+    // the file every write saves stays within what the program keeps.
+    void outsizedFilesAreBounded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("autosave"); // what the store reads before it writes
+        QTest::newRow("fifo") << u"fifo"_s << u"False"_s;
+        QTest::newRow("larger than a settings file") << u"huge"_s << u"False"_s;
+        QTest::newRow("200000 sections") << u"sections"_s << u"True"_s;
+    }
+    void outsizedFilesAreBounded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, autosave);
+        const QByteArray native = QFile::encodeName(iniPath());
+        if (kind == u"fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else {
+            QByteArray bytes = "[setting]\nautosave=True\n"_ba;
+            if (kind == u"sections") {
+                for (int i = 0; i < 200000; ++i)
+                    bytes += "[s" + QByteArray::number(i) + "]\nk=v\n";
+            }
+            QFile f(iniPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            if (kind == u"huge")
+                QVERIFY(f.resize(app::kMaxSettingsFileBytes + 1));
+        }
+        SettingsStore s(iniPath());
+        QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), autosave);
+        QVERIFY(s.write(u"setting"_s, u"top"_s, u"10"_s));
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().count('=') <= app::kMaxSettingsEntries + 1);
+        QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"top"_s), u"10"_s);
     }
 
     void unwritableFolderFailsQuietly()

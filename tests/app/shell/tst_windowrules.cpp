@@ -3,6 +3,7 @@
 #include "app/shell/menustate.h"
 #include "app/shell/windowrules.h"
 
+#include <QRect>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,26 @@ private Q_SLOTS:
             QVERIFY2(app::isWideChar(c) == multiByte, qPrintable(QString::number(uint(u), 16)));
         }
         QVERIFY(app::isWideChar(U'\U00020000'));
+    }
+
+    // Whatever the settings file says, the window fits the screen.
+    void placementFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("placed");
+        const int huge = app::twipsToPixels(2147483647);
+        QTest::newRow("fits already") << QRect(10, 20, 800, 600) << QRect(10, 20, 800, 600);
+        QTest::newRow("largest width") << QRect(0, 0, huge, 600) << QRect(0, 0, 1920, 600);
+        QTest::newRow("1,500,000 twips") << QRect(0, 0, app::twipsToPixels(1500000), app::twipsToPixels(1500000))
+                                         << QRect(0, 0, 1920, 1040);
+        QTest::newRow("off to the right") << QRect(huge, 5, 800, 600) << QRect(1120, 5, 800, 600);
+        QTest::newRow("off to the top left") << QRect(-huge, -huge, 800, 600) << QRect(0, 0, 800, 600);
+    }
+    void placementFitsTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, placed);
+        QCOMPARE(app::fitPlacement(stored, QRect(0, 0, 1920, 1040)), placed);
     }
 
     void lockedKey_data()
