@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
-# lyrics fuzzers, the quillet-text command line, then the RTF fuzzer, each for the given time.
+# lyrics fuzzers, the settings reader, the quillet-text command line, then the RTF fuzzer, each for the given time.
 # Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -133,7 +133,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build/corpus/codec"
-"$build/fuzz/fuzz_codec" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+# A few kilobytes reach every branch of the decoders (marks, sequences cut at the end, every
+# encoding's round trip); longer inputs only repeat them, at a tenth of the executions a second.
+"$build/fuzz/fuzz_codec" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/codec" "$fixtures/text" "$fixtures/lrc"
 mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
 "$build/fuzz/fuzz_pinyin" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
@@ -142,6 +144,9 @@ mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/crypt"
 "$build/fuzz/fuzz_lrc" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/lrc" "$fixtures/lrc"
+mkdir -p "$build/corpus/settings"
+"$build/fuzz/fuzz_settings" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/settings"
 mkdir -p "$build/corpus/textcli"
 "$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"
