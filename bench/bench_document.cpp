@@ -2,6 +2,7 @@
 // The document spine on large texts: the edit history's memory after 10,000 single-character edits
 // in a 10 MB document and the time of one undo there; and opening a 20 MB GBK novel as the document
 // up to the first painted page.
+#include "widgetbenchmain.h"
 #include "app/session/edithistory.h"
 #include "app/shell/mainwindow.h"
 #include "app/settings/settingsstore.h"
@@ -81,13 +82,4 @@ void BM_OpenNovelToFirstPaint(benchmark::State &state)
 BENCHMARK(BM_UndoHistoryAfterTenThousandEdits)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenNovelToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_WIDGET_BENCHMARK_MAIN()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a 20 MB GBK novel into the editing control: decode through the codec, then setText, and
 // walking every display line of it. Reports milliseconds and the process's peak resident memory.
+#include "widgetbenchmain.h"
 #include "document/mtextutf.h"
 #include "platform/displayline.h"
 #include "platform/editorcontrol.h"
@@ -80,13 +81,4 @@ void BM_WalkDisplayLines(benchmark::State &state)
 BENCHMARK(BM_LoadNovelIntoControl)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WalkDisplayLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_WIDGET_BENCHMARK_MAIN()

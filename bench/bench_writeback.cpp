@@ -2,6 +2,7 @@
 // Whole-document commands on a 20 MB novel, from the command to the first repaint: the pure text
 // function, writing its result back into the control, and undoing it. Each part is reported as a
 // counter (milliseconds) so a regression shows where it happened.
+#include "widgetbenchmain.h"
 #include "app/commands/writeback.h"
 #include "app/session/edithistory.h"
 #include "document/mtextutf.h"
@@ -97,13 +98,4 @@ BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime(
 BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_DeleteBlankLines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUILLET_WIDGET_BENCHMARK_MAIN()
