@@ -1460,6 +1460,12 @@ void EditorControl::ensureLineMap() const
     m_lines.font = d->defaultFont();
 }
 
+bool EditorControl::layoutComplete() const
+{
+    const QTextBlock last = doc()->lastBlock();
+    return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
+}
+
 int EditorControl::lineCount() const
 {
     ensureLineMap();

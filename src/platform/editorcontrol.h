@@ -186,6 +186,9 @@ public:
     // Display lines. lineIndex: position of the line's first character, -1 out of range. lineLength:
     // length of the line holding pos, without its break. lineFromChar(-1): the line of selStart.
     int lineCount() const;
+    // Whether the widget has laid the whole document out. After a large change it does so in steps
+    // in the background; asking for display lines before then lays the rest out at once.
+    bool layoutComplete() const;
     int lineIndex(int line) const;
     int lineLength(int pos) const;
     QString line(int line) const; // without its break; empty out of range

@@ -111,6 +111,9 @@ void Frmmain::connectEditor()
     m_statusRefresh.setSingleShot(true);
     m_statusRefresh.setInterval(0);
     connect(&m_statusRefresh, &QTimer::timeout, this, &Frmmain::refreshSelectionState);
+    m_lineCountRetry.setSingleShot(true);
+    m_lineCountRetry.setInterval(250);
+    connect(&m_lineCountRetry, &QTimer::timeout, this, &Frmmain::showLinePanels);
     connect(m_history, &EditHistory::refreshed, &m_statusRefresh, qOverload<>(&QTimer::start));
     connect(m_editor.get(), &platform::EditorControl::selChanged, &m_statusRefresh, qOverload<>(&QTimer::start));
     connect(m_editor.get(), &platform::EditorControl::mouseReleased, this, [this](QMouseEvent *e) {
@@ -398,6 +401,22 @@ void Frmmain::tick(const QDateTime &now)
     Q_EMIT ticked(now);
 }
 
+void Frmmain::showLinePanels()
+{
+    // Counting display lines needs the whole text laid out. After a change to a long document the
+    // widget lays it out in steps while the window stays alive; the panels wait for that (a few
+    // seconds at the most) instead of forcing it all at once.
+    constexpr int kCountAtOnce = 1 << 20; // characters
+    constexpr int kLongestWait = 40;      // retries of a quarter second
+    if (m_editor->textLength() > kCountAtOnce && !m_editor->layoutComplete() && m_lineCountWaits < kLongestWait) {
+        ++m_lineCountWaits;
+        m_lineCountRetry.start();
+        return;
+    }
+    m_lineCountWaits = 0;
+    m_status->showLineAndColumn(*m_editor);
+}
+
 void Frmmain::refreshSelectionState()
 {
     EditorState state;
@@ -421,7 +440,7 @@ void Frmmain::refreshSelectionState()
         const auto size = m_editor->selFontSize();
         box->setEditText(size ? fontSizeText(*size) : QString());
     }
-    m_status->showLineAndColumn(*m_editor);
+    showLinePanels();
     Q_EMIT selectionChanged();
 }
 

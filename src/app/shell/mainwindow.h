@@ -82,6 +82,8 @@ private:
     void showDocumentForm();
     // Offers the unsaved text of a run that ended uncleanly.
     void offerRecovery();
+    // The line and column panels, once the document is laid out.
+    void showLinePanels();
     void buildPane();
     void bindCommands(std::span<const FeatureFactory> features);
     void fillRecentMenu();
@@ -111,6 +113,8 @@ private:
     std::unique_ptr<SessionSequence> m_sequence;
     QLabel *m_topLineTip = nullptr;
     QTimer m_timer1;
+    QTimer m_lineCountRetry;
+    int m_lineCountWaits = 0;
     QTimer m_statusRefresh;
     int m_autoSaveMinutes = 0;
     AutoSaveCounter m_autoSave;
