@@ -18,12 +18,12 @@ QString str(const char *s) { return QString::fromUtf8(s); }
 
 } // namespace
 
-void CommandMap::build(QMainWindow &window, std::span<const CommandSpec> table)
+void CommandMap::build(QMainWindow &window, std::span<const CommandEntry> table)
 {
     // Tool buttons run their menu item's action, so they are wired after every action exists.
     QList<std::pair<QAction *, QString>> buttonsToWire;
 
-    for (const CommandSpec &entry : table) {
+    for (const CommandEntry &entry : table) {
         const QString name = str(entry.name);
         const QString parent = str(entry.parent);
         const QString caption = str(entry.caption);

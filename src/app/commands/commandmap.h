@@ -23,7 +23,7 @@ class CommandMap
 public:
     // Builds every entry of table into window: menus into its menu bar (hidden menus are kept as
     // pop-ups), tool bars into its tool-bar area, buttons that run a menu item's action.
-    void build(QMainWindow &window, std::span<const CommandSpec> table = commandTable());
+    void build(QMainWindow &window, std::span<const CommandEntry> table = commandTable());
 
     // The items, menus, tool bars and font boxes by name. A name the table does not hold is a
     // misspelling in the program: it is reported (and stops a debug build) rather than quietly

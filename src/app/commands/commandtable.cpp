@@ -9,7 +9,7 @@ namespace {
 // tool bar before its buttons. Indexed groups keep the indexes of the design even where a separator
 // holds a place (mnedelstring_6, mnsdlcp_4, sysmenufile_2 and _7 do not exist), so handlers that receive
 // the index see the numbers the design gives.
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"mnfile", "", "文件(&F)", "", Menu, "", "", ""},
     {"mnfnew", "mnfile", "新建(&W)", "Ctrl+N", NoFlags, "", "", ""},
     {"mnfopen", "mnfile", "打开(&O)...", "Ctrl+O", NoFlags, "", "", ""},
@@ -414,7 +414,7 @@ const CommandSpec kCommands[] = {
 
 } // namespace
 
-std::span<const CommandSpec> commandTable()
+std::span<const CommandEntry> commandTable()
 {
     return kCommands;
 }

@@ -20,7 +20,7 @@ enum CommandFlag : unsigned {
     FontBox = 1u << 7,        // a place held by a combo box on a tool bar (listfont_0, listfont_1)
 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char *name;     // objectName: mnfnew, mnedelstring_1, t0new; empty for separators
     const char *parent;   // the menu or tool bar it belongs to; "" for menus of the menu bar and tool bars
     const char *caption;  // with its "&" access key; tool buttons: empty
@@ -31,6 +31,6 @@ struct CommandSpec {
     const char *icon;     // freedesktop theme icon name, "" for none
 };
 
-std::span<const CommandSpec> commandTable();
+std::span<const CommandEntry> commandTable();
 
 } // namespace app

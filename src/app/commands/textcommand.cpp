@@ -12,9 +12,9 @@ namespace app {
 
 QString TextCommand::caption() const
 {
-    const std::span<const CommandSpec> table = commandTable();
-    const auto spec = std::find_if(table.begin(), table.end(), [this](const CommandSpec &s) { return std::strcmp(s.name, item) == 0; });
-    QString text = spec == table.end() ? QString() : plainCaption(QString::fromUtf8(spec->caption));
+    const std::span<const CommandEntry> table = commandTable();
+    const auto entry = std::find_if(table.begin(), table.end(), [this](const CommandEntry &s) { return std::strcmp(s.name, item) == 0; });
+    QString text = entry == table.end() ? QString() : plainCaption(QString::fromUtf8(entry->caption));
     if (*variant)
         text += u'(' + QString::fromUtf8(variant) + u')';
     return text;

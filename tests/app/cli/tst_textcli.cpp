@@ -95,9 +95,9 @@ private Q_SLOTS:
     void commandsMirrorMenuItems()
     {
         QSet<QString> items, names;
-        for (const app::CommandSpec &spec : app::commandTable()) {
-            if (*spec.caption && !(spec.flags & (app::Separator | app::Menu | app::ToolBar)))
-                items.insert(QString::fromLatin1(spec.name));
+        for (const app::CommandEntry &entry : app::commandTable()) {
+            if (*entry.caption && !(entry.flags & (app::Separator | app::Menu | app::ToolBar)))
+                items.insert(QString::fromLatin1(entry.name));
         }
         for (const app::TextCommand &c : app::textCommands()) {
             QVERIFY2(!names.contains(c.commandName()), c.name);

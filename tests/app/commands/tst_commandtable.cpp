@@ -7,23 +7,23 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using app::CommandSpec;
+using app::CommandEntry;
 
 namespace {
 
 QString str(const char *s) { return QString::fromUtf8(s); }
 
-QKeySequence keys(const CommandSpec &c) { return QKeySequence(str(c.shortcut), QKeySequence::PortableText); }
+QKeySequence keys(const CommandEntry &c) { return QKeySequence(str(c.shortcut), QKeySequence::PortableText); }
 
 // The rows a tool button's runs may name: the commands, not menus, separators or other buttons.
-bool isItem(const CommandSpec &c)
+bool isItem(const CommandEntry &c)
 {
     return !(c.flags & (app::Menu | app::Separator | app::ToolBar | app::ToolButton | app::FontBox));
 }
 
-const CommandSpec *find(const QString &name)
+const CommandEntry *find(const QString &name)
 {
-    for (const CommandSpec &c : app::commandTable())
+    for (const CommandEntry &c : app::commandTable())
         if (str(c.name) == name)
             return &c;
     return nullptr;
@@ -39,14 +39,14 @@ private Q_SLOTS:
     void noNullFields()
     {
         // Builders dereference every text field, so "" stands for none.
-        for (const CommandSpec &c : app::commandTable())
+        for (const CommandEntry &c : app::commandTable())
             QVERIFY(c.name && c.parent && c.caption && c.shortcut && c.runs && c.tip && c.icon);
     }
 
     void namesAreUnique()
     {
         QSet<QString> seen;
-        for (const CommandSpec &c : app::commandTable()) {
+        for (const CommandEntry &c : app::commandTable()) {
             const QString name = str(c.name);
             if (name.isEmpty()) {
                 QVERIFY2(c.flags & app::Separator, qPrintable(str(c.caption)));
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void parentsComeFirst()
     {
         QHash<QString, unsigned> earlier;
-        for (const CommandSpec &c : app::commandTable()) {
+        for (const CommandEntry &c : app::commandTable()) {
             const QString parent = str(c.parent);
             if (!parent.isEmpty()) {
                 QVERIFY2(earlier.contains(parent), qPrintable(parent));
@@ -76,7 +76,7 @@ private Q_SLOTS:
     void shortcutsParseAndAreBoundOnce()
     {
         QHash<QKeySequence, QString> owner;
-        for (const CommandSpec &c : app::commandTable()) {
+        for (const CommandEntry &c : app::commandTable()) {
             if (!*c.shortcut)
                 continue;
             const QKeySequence k = keys(c);
@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void flagsAreConsistent()
     {
-        for (const CommandSpec &c : app::commandTable()) {
+        for (const CommandEntry &c : app::commandTable()) {
             if (c.flags & app::CheckedAtStart)
                 QVERIFY2(c.flags & app::Checkable, c.name);
             if (c.flags & app::Separator)
@@ -106,10 +106,10 @@ private Q_SLOTS:
 
     void buttonsRunExistingItems()
     {
-        for (const CommandSpec &c : app::commandTable()) {
+        for (const CommandEntry &c : app::commandTable()) {
             if (!*c.runs)
                 continue;
-            const CommandSpec *target = find(str(c.runs));
+            const CommandEntry *target = find(str(c.runs));
             QVERIFY2(target, c.runs);
             QVERIFY2(isItem(*target), c.runs);
         }
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void menuBarHoldsNineMenusInOrder()
     {
         QStringList captions;
-        for (const CommandSpec &c : app::commandTable())
+        for (const CommandEntry &c : app::commandTable())
             if ((c.flags & app::Menu) && !*c.parent && !(c.flags & app::HiddenAtStart))
                 captions << str(c.caption);
         QCOMPARE(captions, (QStringList{u"文件(&F)"_s, u"编辑(&E)"_s, u"搜索(&S)"_s, u"插入(&I)"_s, u"格式(&O)"_s,
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void fourToolBarsInOrder()
     {
         QStringList bars;
-        for (const CommandSpec &c : app::commandTable())
+        for (const CommandEntry &c : app::commandTable())
             if (c.flags & app::ToolBar)
                 bars << str(c.name);
         QCOMPARE(bars, (QStringList{u"Toolb_0"_s, u"Toolb_1"_s, u"Toolb_2"_s, u"Toolb_3"_s}));
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void spotCheck()
     {
         QFETCH(QString, name);
-        const CommandSpec *c = find(name);
+        const CommandEntry *c = find(name);
         QVERIFY(c);
         QTEST(str(c->parent), "parent");
         QTEST(str(c->caption), "caption");
@@ -180,11 +180,11 @@ private Q_SLOTS:
 
     void buttonsShareTheirItems()
     {
-        const CommandSpec *preview = find(u"t0view"_s);
+        const CommandEntry *preview = find(u"t0view"_s);
         QVERIFY(preview);
         QCOMPARE(str(preview->runs), u"mnfprint_2"_s);
         QCOMPARE(str(preview->tip), u"打印预览 Shift+F4"_s);
-        const CommandSpec *help = find(u"t4help"_s);
+        const CommandEntry *help = find(u"t4help"_s);
         QVERIFY(help);
         QCOMPARE(str(help->caption), QString());
         QCOMPARE(str(find(str(help->runs))->shortcut), u"F1"_s);

@@ -16,7 +16,7 @@ namespace {
 QHash<QString, unsigned> tableFlags()
 {
     QHash<QString, unsigned> flags;
-    for (const app::CommandSpec &c : app::commandTable())
+    for (const app::CommandEntry &c : app::commandTable())
         if (*c.name)
             flags.insert(QString::fromUtf8(c.name), c.flags);
     return flags;
