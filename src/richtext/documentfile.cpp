@@ -26,17 +26,27 @@ bool isRtfFileName(const QString &path)
     return path.right(3).compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
 }
 
+QString brokenRtfProblem()
+{
+    return QStringLiteral("RTF 文档已损坏，无法读取");
+}
+
 DocumentFile documentFromBytes(QByteArrayView bytes)
 {
+    if (!richtext::rtf::looksLikeRtf(bytes))
+        return plainDocumentFromBytes(bytes);
     DocumentFile f;
-    if (richtext::rtf::looksLikeRtf(bytes)) {
-        f.rtf = true;
-        if (std::optional<QString> text = readRtfText(bytes))
-            f.text = std::move(*text);
-        else
-            f.problem = QStringLiteral("RTF 文档已损坏，无法读取");
-        return f;
-    }
+    f.rtf = true;
+    if (std::optional<QString> text = readRtfText(bytes))
+        f.text = std::move(*text);
+    else
+        f.problem = brokenRtfProblem();
+    return f;
+}
+
+DocumentFile plainDocumentFromBytes(QByteArrayView bytes)
+{
+    DocumentFile f;
     document::DecodedText d = document::decodeText(bytes);
     if (d.unsupported) {
         f.problem = QStringLiteral("不支持该文件的编码（UTF-32）");

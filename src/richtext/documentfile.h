@@ -28,6 +28,12 @@ struct DocumentFile {
     bool clean() const { return ok() && !rtf && invalidBytes == 0 && !hasNul; }
 };
 
+// Why RTF bytes could not be read, for a message.
+QString brokenRtfProblem();
+
+// Bytes read as plain text whatever they look like (a file whose name does not say RTF, in the
+// editor). A UTF-32 file is a problem, never an empty text.
+DocumentFile plainDocumentFromBytes(QByteArrayView bytes);
 // The bytes of a file (or of standard input) as document text. A UTF-32 file and RTF that cannot be
 // read are problems, never an empty text.
 DocumentFile documentFromBytes(QByteArrayView bytes);

@@ -7,6 +7,7 @@
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
 #include "document/textfile.h"
+#include "richtext/documentfile.h"
 #include "richtext/rtf.h"
 #include "platform/editorcontrol.h"
 
@@ -97,15 +98,15 @@ bool DocumentLifecycle::openDocument(const QString &path)
     // "notes.rtf" stays plain text, and is saved so.
     if (typeOf(path) == platform::EditorControl::RtfFile && richtext::rtf::looksLikeRtf(file.bytes)) {
         if (!m_editor.loadRtf(file.bytes)) {
-            reportOpenFailure(path, QStringLiteral("RTF 文档已损坏，无法读取"));
+            reportOpenFailure(path, richtext::brokenRtfProblem());
             return false;
         }
         type = platform::EditorControl::RtfFile;
         m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
     } else {
-        document::DecodedText decoded = document::decodeText(file.bytes);
-        if (decoded.unsupported) {
-            reportOpenFailure(path, QStringLiteral("不支持该文件的编码（UTF-32）"));
+        richtext::DocumentFile decoded = richtext::plainDocumentFromBytes(file.bytes);
+        if (!decoded.ok()) {
+            reportOpenFailure(path, decoded.problem);
             return false;
         }
         if (decoded.hasNul
@@ -114,7 +115,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
                    != Answer::Yes)
             return false;
         // Bytes that decoded to nothing valid, or NULs, would not be written back as they were.
-        confirmSave = decoded.hasNul || decoded.invalidBytes > 0;
+        confirmSave = !decoded.clean();
         // Plain text shows in the control's font, which start-up took from the stored default font;
         // formatting every paragraph here would make the widget lay out a whole novel at once
         // instead of in steps.
