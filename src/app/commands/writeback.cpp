@@ -51,8 +51,9 @@ BusyScope::~BusyScope()
 QString computeAside(platform::EditorControl &editor, const std::function<QString()> &op)
 {
     BusyScope busy(editor);
-    auto result = std::make_shared<QString>();
-    std::unique_ptr<QThread> worker(QThread::create([op, result] { *result = op(); }));
+    // The worker is waited for before this returns, so it may write into a local.
+    QString result;
+    std::unique_ptr<QThread> worker(QThread::create([&op, &result] { result = op(); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer ticker;
@@ -61,7 +62,7 @@ QString computeAside(platform::EditorControl &editor, const std::function<QStrin
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
-    return std::move(*result);
+    return result;
 }
 
 bool writeBackText(platform::EditorControl &editor, const QString &newText)
