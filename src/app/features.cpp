@@ -2,6 +2,7 @@
 #include "app/features.h"
 
 #include "app/cleanup/cleanupcommands.h"
+#include "app/clipboard/clipboardcommands.h"
 #include "app/conversion/conversioncommands.h"
 #include "app/files/filecommands.h"
 #include "app/generators/generatorcommands.h"
@@ -15,6 +16,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
+        makeClipboardCommands,
     };
     return kAll;
 }

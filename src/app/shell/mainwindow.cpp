@@ -238,8 +238,15 @@ void Frmmain::bindCommands(std::span<const FeatureFactory> features)
 
     c.bind(QStringLiteral("mneundo"), [this] { m_history->undo(); });
     c.bind(QStringLiteral("mneredo"), [this] { m_history->redo(); });
-    c.bind(QStringLiteral("mnecut"), [this] { m_editor->cut(); });
-    c.bind(QStringLiteral("mnecopy"), [this] { m_editor->copy(); });
+    c.bind(QStringLiteral("mnecut"), [this] {
+        const bool any = m_editor->selLength() > 0 && m_editor->cut();
+        Q_EMIT editorCopied(any);
+    });
+    c.bind(QStringLiteral("mnecopy"), [this] {
+        const bool any = m_editor->selLength() > 0;
+        m_editor->copy();
+        Q_EMIT editorCopied(any);
+    });
     c.bind(QStringLiteral("mnepaste"), [this] { m_editor->paste(); });
     c.bind(QStringLiteral("mneall"), [this] { m_editor->select(0, m_editor->textLength()); });
 

@@ -72,6 +72,9 @@ Q_SIGNALS:
     void selectionChanged();
     // A document was opened or replaced the text; path is empty for a new, untitled one.
     void documentLoaded(const QString &path);
+    // The program's own Cut or Copy ran; put is false when nothing was selected, so the clipboard kept
+    // what it held.
+    void editorCopied(bool put);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
