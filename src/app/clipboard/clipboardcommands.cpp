@@ -363,9 +363,16 @@ private:
             return;
         const bool shown = w->isVisible();
         w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        // Changing the flag makes a new native window, which starts hidden.
-        if (shown)
-            w->show();
+        // Changing the flag makes a new native window, which starts hidden and would cover the small
+        // windows that belong to it.
+        if (!shown)
+            return;
+        w->show();
+        w->activateWindow();
+        for (QWidget *tool : {static_cast<QWidget *>(m_slots.data()), static_cast<QWidget *>(m_basket.data())}) {
+            if (tool && tool->isVisible())
+                tool->raise();
+        }
     }
 
     // ---- tray ---------------------------------------------------------------------------------

@@ -92,6 +92,30 @@ private Q_SLOTS:
         QVERIFY(!s.action(u"t3jianshi"_s)->isChecked());
     }
 
+    // The editing box's own copy key goes through the Copy command, so its text is the own copy too;
+    // the selection copy copies a selection once, not over a later copy made elsewhere.
+    void ownCopyByKeyAndSelectionCopy()
+    {
+        Session s;
+        s.editor().setText(u"甲乙丙"_s);
+        s.trigger(u"mnopaste"_s);
+        s.editor().select(0, 2);
+        QTRY_VERIFY(s.action(u"mnecopy"_s)->isEnabled());
+        QTest::keyClick(s.editor().widget(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"甲乙"_s);
+        s.tick();
+        QCOMPARE(s.editor().text(), u"甲乙丙"_s);
+
+        s.trigger(u"mnopaste"_s);
+        s.trigger(u"mnoselcopy"_s);
+        s.editor().select(1, 2);
+        s.tick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"乙丙"_s);
+        s.copy(u"elsewhere"_s);
+        s.tick();
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"elsewhere"_s);
+    }
+
     void titleSavesGatheredText_data()
     {
         QTest::addColumn<QString>("title");
