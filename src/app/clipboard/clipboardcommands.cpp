@@ -54,6 +54,8 @@ public:
     {
         if (m_tray)
             m_tray->hide();
+        // The basket hands its drops to this object; it goes first.
+        delete m_basket.data();
         if (m_ctx.window)
             m_ctx.window->removeEventFilter(this);
     }
@@ -269,7 +271,6 @@ private:
     {
         showWindowRule();
         m_slots = new Frmclip(m_ctx.prompter, m_ctx.window);
-        m_slots->place(*m_ctx.window);
         connect(m_slots, &Frmclip::closed, this, [this] {
             m_slots = nullptr;
             if (QAction *a = item("mntclipboard"))
@@ -280,6 +281,8 @@ private:
                 paste->setEnabled(true);
         });
         m_slots->show();
+        // Placed once shown, when the size of its frame is known.
+        m_slots->place(*m_ctx.window);
         if (QAction *a = item("mntclipboard"))
             a->setChecked(true);
     }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QToolBar>
@@ -195,6 +196,16 @@ private Q_SLOTS:
         w->slotBar()->actions().at(1)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), u"   十二个汉字的长标题文字"_s);
         QCOMPARE(s.control<QLabel>(w, u"Lblclip"_s)->text(), u"   十二个汉字的长标题文字"_s);
+    }
+
+    void slotWindowAtScreenEdgeWhileMinimised()
+    {
+        Session s;
+        s.window->showMinimized();
+        s.trigger(u"mntclipboard"_s);
+        app::Frmclip *w = s.slotWindow();
+        QCOMPARE(w->frameGeometry().top(), app::twipsToPixels(1000));
+        QCOMPARE(w->frameGeometry().right(), s.window->screen()->geometry().right());
     }
 
     void twentySixthCopyRefused()
