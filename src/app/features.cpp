@@ -7,6 +7,7 @@
 #include "app/generators/generatorcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
+#include "app/web/webcommands.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
+        makeWebCommands,
     };
     return kAll;
 }
