@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -210,6 +212,10 @@ void WebCommands::openPageWindow()
             start.folder = pane->folderWithSeparator();
             start.files = pane->entries();
             start.index = pane->selectedIndex();
+            // Nothing chosen in the pane: the document's own file, when the pane lists it.
+            const QFileInfo current(ctx.document->currentPath());
+            if (start.index < 0 && !current.filePath().isEmpty() && QDir(current.absolutePath()) == QDir(pane->folder()))
+                start.index = int(start.files.indexOf(current.fileName()));
         }
         start.background = ctx.editor.backColor();
         start.text = ctx.editor.selColor().value_or(ctx.editor.widget()->palette().color(QPalette::Text));

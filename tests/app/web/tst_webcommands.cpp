@@ -223,6 +223,26 @@ private Q_SLOTS:
         QCOMPARE(text(0), source);
     }
 
+    // Nothing chosen in the pane: the window proposes the document's file when the pane lists it.
+    void pageWindowProposesTheDocumentsFile()
+    {
+        QTemporaryDir books;
+        const QString doc = QDir(books.path()).filePath(u"b.txt"_s);
+        for (const QString &path : {QDir(books.path()).filePath(u"a.txt"_s), doc}) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+        }
+        Session s({{u"defaultdir"_s, books.path()}, {u"filegl"_s, u"*.txt"_s}});
+        s.start({doc});
+        app::FilePane *pane = s.window->findChild<app::FilePane *>();
+        QTRY_COMPARE(pane->entries().size(), 2);
+        QCOMPARE(pane->selectedIndex(), -1);
+        s.trigger(u"mnftxthtml"_s);
+        QVERIFY(s.pageWindow());
+        QCOMPARE(test::WindowSession::control<QLineEdit>(s.pageWindow(), u"Text_0"_s)->text(), doc);
+    }
+
     // Started on the last file, a batch converts it, says so once and switches itself off.
     void batchStopsAtTheLastFile()
     {
