@@ -3,7 +3,8 @@
 
 #include "document/mtextutf.h"
 
-#include <QStringList>
+#include <QList>
+
 
 namespace web {
 
@@ -26,42 +27,53 @@ struct HexPrefix {
     int digits = 0;
 };
 
-// The leading hexadecimal digits of s (at most its first limit characters).
-HexPrefix readHex(QStringView s, int limit)
+// The leading hexadecimal digits of the first two characters of a and then of b, as one number.
+HexPrefix readHex(QStringView a, QStringView b = {})
 {
     HexPrefix h;
-    for (qsizetype i = 0; i < s.size() && i < limit; ++i) {
-        const int d = hexDigit(s[i]);
-        if (d < 0)
-            break;
-        h.value = h.value * 16 + d;
-        ++h.digits;
+    for (const QStringView part : {a.left(2), b.left(2)}) {
+        for (const QChar c : part) {
+            const int d = hexDigit(c);
+            if (d < 0)
+                return h;
+            h.value = h.value * 16 + d;
+            ++h.digits;
+        }
+        if (part.size() < 2)
+            return h;
     }
     return h;
 }
 
-int code(const QString &piece)
+int code(QStringView piece)
 {
-    return readHex(piece, 2).value;
+    return readHex(piece).value;
 }
 
-QString rest(const QString &piece)
+QStringView rest(QStringView piece)
 {
-    return piece.size() > 2 ? piece.mid(2) : QString();
+    return piece.size() > 2 ? piece.mid(2) : QStringView();
 }
 
-// One or two bytes in GBK. A NUL (a code without digits, a "%" at the very end) is left out: in the
-// document it would make the saved file look binary.
-QString bytesText(int lead, int trail)
+// One or two bytes in GBK, appended to out. A NUL (a code without digits, a "%" at the very end) is
+// left out: in the document it would make the saved file look binary.
+void appendBytes(QString &out, int lead, int trail)
 {
-    QByteArray bytes;
+    if (lead == 0) {
+        if (trail == 0)
+            return;
+        if (trail < 0x80) {
+            out += QChar(char16_t(trail));
+            return;
+        }
+    }
+    char bytes[2];
+    qsizetype n = 0;
     if (lead != 0)
-        bytes.append(char(lead));
+        bytes[n++] = char(lead);
     if (trail != 0)
-        bytes.append(char(trail));
-    if (bytes.size() == 1 && uchar(bytes[0]) < 0x80)
-        return QString(QChar(uchar(bytes[0])));
-    return document::decodeGb18030(bytes);
+        bytes[n++] = char(trail);
+    out += document::decodeGb18030(QByteArrayView(bytes, n));
 }
 
 } // namespace
@@ -70,25 +82,32 @@ QString percentDecode(const QString &encoded)
 {
     if (!encoded.contains(u'%'))
         return encoded;
-    const QStringList pieces = encoded.split(u'%');
-    const qsizetype n = pieces.size() - 1;
+    // The pieces after each "%"; the text before the first one is not used.
+    QList<QStringView> pieces;
+    const QStringView all(encoded);
+    qsizetype at = all.indexOf(u'%');
+    while (at >= 0) {
+        const qsizetype next = all.indexOf(u'%', at + 1);
+        pieces.append(all.mid(at + 1, (next < 0 ? all.size() : next) - at - 1));
+        at = next;
+    }
     QString out;
     out.reserve(encoded.size());
-    qsizetype b = 1;
-    while (b <= n) {
-        if (b < n) {
+    const qsizetype n = pieces.size();
+    qsizetype b = 0;
+    while (b < n) {
+        if (b + 1 < n) {
             // The two codes read as one signed 16-bit number: not above zero means the first byte is
             // 0x80 or more (or everything was zero), which opens a double-byte pair.
-            const HexPrefix v = readHex(QString(pieces[b].left(2) + pieces[b + 1].left(2)), 4);
-            const bool pair = v.value == 0 || (v.digits == 4 && v.value >= 0x8000);
-            if (pair) {
-                out += bytesText(code(pieces[b]), code(pieces[b + 1]));
+            const HexPrefix v = readHex(pieces[b], pieces[b + 1]);
+            if (v.value == 0 || (v.digits == 4 && v.value >= 0x8000)) {
+                appendBytes(out, code(pieces[b]), code(pieces[b + 1]));
                 out += rest(pieces[b + 1]);
                 b += 2;
                 continue;
             }
         }
-        out += bytesText(0, code(pieces[b]));
+        appendBytes(out, 0, code(pieces[b]));
         out += rest(pieces[b]);
         ++b;
     }
