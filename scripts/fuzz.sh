@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
-# lyrics fuzzers, the settings reader, the quillet-text command line, then the RTF fuzzer, each for the given time.
+# lyrics fuzzers, the settings reader, the web page and percent-decoding parsers, the quillet-text command line, then the RTF fuzzer, each for the given time.
 # Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -147,6 +147,9 @@ mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
 mkdir -p "$build/corpus/settings"
 "$build/fuzz/fuzz_settings" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/settings"
+mkdir -p "$build/corpus/web"
+"$build/fuzz/fuzz_web" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/web" "$fixtures/html"
 mkdir -p "$build/corpus/textcli"
 "$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"

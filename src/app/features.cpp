@@ -8,6 +8,7 @@
 #include "app/generators/generatorcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
+#include "app/web/webcommands.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ std::span<const FeatureFactory> allFeatures()
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
         makeClipboardCommands,
+        makeWebCommands,
     };
     return kAll;
 }

@@ -8,6 +8,7 @@
 #include "app/generators/generatortable.h"
 #include "app/search/searchtable.h"
 #include "app/tools/tooltable.h"
+#include "app/web/webtable.h"
 #include "document/atomicwrite.h"
 #include "richtext/documentfile.h"
 
@@ -73,7 +74,7 @@ QList<TextCommand> textCommands()
 {
     QList<TextCommand> all{kText};
     for (const std::span<const TextCommand> family :
-         {cleanupTable(), conversionTable(), generatorTable(), searchTable(), fileTable(), toolTable()}) {
+         {cleanupTable(), conversionTable(), generatorTable(), searchTable(), fileTable(), toolTable(), webTable()}) {
         for (const TextCommand &c : family) {
             if (*c.name)
                 all.append(c);
@@ -127,6 +128,15 @@ bool hasLoneSurrogate(const QString &text)
             return true;
     }
     return false;
+}
+
+// What a page declares when its bytes are written in that encoding.
+QString charsetArgument(document::Encoding e)
+{
+    const char *name = e == document::Encoding::Gb18030                                    ? "gb18030"
+                       : e == document::Encoding::Utf16Le || e == document::Encoding::Utf16Be ? "utf-16"
+                                                                                                : "utf-8";
+    return QStringLiteral("--charset=") + QLatin1StringView(name);
 }
 
 richtext::DocumentFile readStandardInput(QIODevice *in)
@@ -272,8 +282,15 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 continue;
             }
         }
+        QStringList runArgs = cmdArgs;
+        if (command.outputCharset) {
+            // Written back in the file's own form, else in the output code page.
+            runArgs.append(charsetArgument(writeBack ? doc.form.encoding
+                                           : cp == document::CodePage::Gb18030 ? document::Encoding::Gb18030
+                                                                                : document::Encoding::Utf8));
+        }
         QString error;
-        const std::optional<QString> result = command.run(withCrLf(doc.text), cmdArgs, &error);
+        const std::optional<QString> result = command.run(withCrLf(doc.text), runArgs, &error);
         if (!result) {
             fileFailed(file, error);
             continue;

@@ -31,6 +31,9 @@ struct TextCommand {
     // The (only) argument names a file the command reads when it runs: a file that cannot be read
     // is a failure of that run, not a wrong argument.
     bool argumentIsFile = false;
+    // The command writes the name of its output's encoding into its result: it is told that
+    // encoding as a last argument "--charset=utf-8|gb18030|utf-16".
+    bool outputCharset = false;
 
     QString commandName() const { return QString::fromLatin1(name); }
     // The menu item's caption as the help shows it: without its access key and dots.

@@ -52,6 +52,9 @@ inline constexpr SettingKey rememberRecent{kSetting, "memoryls", "False"};
 inline constexpr SettingKey separatorStyle{kSetting, "lineword"};
 inline constexpr SettingKey signature{kSetting, "yourname"};
 
+// The web search: the query address the percent-encoded keyword is appended to.
+inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.baidu.com/baidu?ie=utf-8&word="};
+
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }

@@ -90,6 +90,38 @@ private Q_SLOTS:
         QCOMPARE(r.out, "hi"_ba);
     }
 
+    // The page commands: a file keeps its line ends, and a page declares the encoding it comes out in.
+    void webPages_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("out");
+        QTest::newRow("percent-decode") << QStringList{u"percent-decode"_s} << "q=%D6%D0%41b"_ba << int(CodePage::Utf8)
+                                        << "\xE4\xB8\xAD" "Ab"_ba;
+        QTest::newRow("html-to-text, LF") << QStringList{u"html-to-text"_s} << "<p>a&nbsp;</p>\n<b\n>c\n<br>\n"_ba
+                                          << int(CodePage::Utf8) << "a \nc\n"_ba;
+        QTest::newRow("text-to-html in GB18030")
+            << QStringList{u"text-to-html"_s, u"--title=T"_s, u"--link=i.htm"_s} << "\xE4\xB8\xAD  <\r\n"_ba
+            << int(CodePage::Gb18030)
+            << "<Title>T</Title><META HTTP-EQUIV='Content-Type' CONTENT='text/html; charset=gb18030'>"
+               "<style fprolloverstyle>A:hover {color: red; font-weight: bold}</style> <body leftmargin=100 topmargin=100 "
+               "bgcolor=#FFFFFF text=#000000 > <font face=\xCB\xCE\xCC\xE5 size= 3 > <p style=\"line-height: 150%; "
+               "margin-top: 0; margin-bottom: 0\">\r\n\xD6\xD0&nbsp;&nbsp;&lt;<br>\r\n"
+               "</font> <p align=center><a href=i.htm>\xB7\xB5\xBB\xD8</a></p></p></body>\r\n"_ba;
+    }
+    void webPages()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QByteArray, file);
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, out);
+        const Run r = run(command << write(u"page.htm"_s, file), {}, CodePage(codePage));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, out);
+        QVERIFY(run({u"text-to-html"_s, u"--colour=red"_s}).status == 2);
+    }
+
     // Each command is found by its name alone and mirrors a menu item the window has: the help shows
     // that item's caption.
     void commandsMirrorMenuItems()
