@@ -195,6 +195,28 @@ private Q_SLOTS:
                  QByteArray(fixture(u"hongloumeng-ch01.utf16le-bom.txt"_s)).replace(QByteArray("\r\0\n\0", 4), QByteArray("\n\0", 2)));
     }
 
+    // Too short to tell from GB18030, a Big5 title is read as GB18030; reopened as Big5 it reads
+    // right and is saved back as the same bytes.
+    void reopenAsBig5()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray title = "\xAC\xF5\r\n"_ba; // 紅
+        const QString path = s.write(u"title.txt"_s, title);
+        s.start({path});
+        QLabel *panel = s.window->findChild<QLabel *>(u"StBar_form"_s);
+        QCOMPARE(panel->text(), u"GB18030 · CRLF"_s);
+        QVERIFY(s.action(u"mnfreopen_5"_s)->isEnabled());
+        s.action(u"mnfreopen_5"_s)->trigger();
+        QCOMPARE(s.editor().text(), u"紅\r\n"_s);
+        QCOMPARE(panel->text(), u"Big5 · CRLF"_s);
+        QVERIFY(s.action(u"mnfsaveenc_5"_s)->isChecked());
+        s.editor().setSelStart(1);
+        s.editor().setSelText(u"樓"_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), "\xAC\xF5\xBC\xD3\r\n"_ba);
+        QVERIFY(s.messages().isEmpty());
+    }
+
     // A character Big5 cannot hold is never written as "?": the save names it and offers UTF-8 or
     // GB18030 instead; Cancel writes nothing and keeps the changes.
     void unwritableCharactersAreAskedAbout_data()
