@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/chinesedetect.h"
 
+#include "document/legacycodecs.h"
+
 #include <QString>
 #include <QStringDecoder>
 
@@ -16,8 +18,7 @@ constexpr qsizetype kSampleBytes = qsizetype(256) << 10;
 
 const char *big5Name()
 {
-    static const bool hkscs = QStringDecoder("Big5-HKSCS").isValid();
-    return hkscs ? "Big5-HKSCS" : "Big5";
+    return converterName(Encoding::Big5);
 }
 
 // Decodes every byte pair from first to last (lead << 8 | trail) whose trail is A1–FE, or also 40–7E
@@ -38,10 +39,10 @@ void addDecoded(std::bitset<0x10000> &set, const char *codec, int first, int las
     }
 }
 
-// The characters real text is mostly made of, in either script. Both standards sort their
-// characters by how often they are used: GB2312 puts the 3,755 most common simplified characters
-// first (rows B0–D7) and Big5 the 5,401 common traditional ones (A440–C67E); each also has its
-// punctuation and symbols up front. Bytes of one encoding read in the other land mostly on rare
+// The characters real text is mostly made of, in either script. Both standards split their
+// characters by how often they are used: GB2312 keeps the 3,755 most common simplified characters in
+// its first level (rows B0–D7), Big5 the 5,401 frequently used traditional ones (A440–C67E); each
+// also has its punctuation and symbols up front. Bytes of one encoding read in the other land mostly on rare
 // characters, private-use points or no character at all.
 const std::bitset<0x10000> &commonCharacters()
 {

@@ -9,6 +9,20 @@ namespace document {
 
 namespace {
 
+bool writesBack(QStringView character, const char *name)
+{
+    QStringEncoder encoder(name, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(character);
+    if (encoder.hasError() || bytes.isEmpty())
+        return false;
+    // A best-fit mapping writes a look-alike that reads back as another character.
+    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    return !decoder.hasError() && back == character;
+}
+
+} // namespace
+
 const char *converterName(Encoding e)
 {
     switch (e) {
@@ -28,20 +42,6 @@ const char *converterName(Encoding e)
         return nullptr;
     }
 }
-
-bool writesBack(QStringView character, const char *name)
-{
-    QStringEncoder encoder(name, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(character);
-    if (encoder.hasError() || bytes.isEmpty())
-        return false;
-    // A best-fit mapping writes a look-alike that reads back as another character.
-    QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    return !decoder.hasError() && back == character;
-}
-
-} // namespace
 
 bool isLegacyEncoding(Encoding e)
 {

@@ -12,6 +12,9 @@
 // part of Unicode and is reached through the converters Qt finds in ICU.
 namespace document {
 
+// The ICU converter for e ("Big5-HKSCS" where Qt has it, else "Big5"; "Shift_JIS" …); nullptr for
+// the encodings that are not legacy code pages.
+const char *converterName(Encoding e);
 // Whether e is one of them: a text may hold characters e cannot write.
 bool isLegacyEncoding(Encoding e);
 // Whether this Qt build can convert e (every encoding but the legacy ones always can).
