@@ -32,14 +32,10 @@ const char *converterName(Encoding e)
         static const bool hkscs = QStringDecoder("Big5-HKSCS").isValid();
         return hkscs ? "Big5-HKSCS" : "Big5";
     }
-    case Encoding::ShiftJis:
-        return "Shift_JIS";
-    case Encoding::EucKr:
-        return "EUC-KR";
-    case Encoding::Windows1252:
-        return "windows-1252";
-    default:
-        return nullptr;
+    case Encoding::ShiftJis: return "Shift_JIS";
+    case Encoding::EucKr: return "EUC-KR";
+    case Encoding::Windows1252: return "windows-1252";
+    default: return nullptr;
     }
 }
 
@@ -90,7 +86,8 @@ QString unwritableCharacters(QStringView text, Encoding e)
     QString found;
     QHash<char32_t, bool> checked;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype width = pair ? 2 : 1;
         const QStringView character = text.sliced(i, width);
         const char32_t code = width == 2 ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         i += width - 1;

@@ -102,9 +102,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<Encoding>("encoding");
         QTest::addColumn<QString>("text");
-        QTest::newRow("big5 title") << "\xAC\xF5\xBC\xD3\xB9\xDA\xB2\xC4\xA4\x40\xA6\x5E"_ba << Encoding::Big5 << u"紅樓夢第一回"_s;
+        QTest::newRow("big5 title") << "\xAC\xF5\xBC\xD3\xB9\xDA\xB2\xC4\xA4\x40\xA6\x5E"_ba << Encoding::Big5
+                                    << u"紅樓夢第一回"_s;
         QTest::newRow("gbk title") << encodeGb18030(u"红楼梦第一回"_s) << Encoding::Gb18030 << u"红楼梦第一回"_s;
-        QTest::newRow("gbk traditional title") << encodeGb18030(u"紅樓夢第一回"_s) << Encoding::Gb18030 << u"紅樓夢第一回"_s;
+        QTest::newRow("gbk traditional title")
+            << encodeGb18030(u"紅樓夢第一回"_s) << Encoding::Gb18030 << u"紅樓夢第一回"_s;
         QTest::newRow("one big5 character") << "\xAC\xF5"_ba << Encoding::Gb18030 << decodeGb18030("\xAC\xF5");
         QTest::newRow("utf8") << u"紅樓夢第一回"_s.toUtf8() << Encoding::Utf8 << u"紅樓夢第一回"_s;
     }
