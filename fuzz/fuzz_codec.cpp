@@ -27,5 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const document::DecodedText d = document::decodeText(bytes);
     if (d.clean() && document::decodeTextAs(document::encodeText(d.text, d.form), d.form.encoding).text != d.text)
         std::abort();
+    // Reopening in any of the other code pages survives anything, and clean text comes back the same.
+    for (int e = int(document::Encoding::Big5); e < document::kEncodingCount; ++e) {
+        const document::DecodedText as = document::decodeTextAs(bytes, document::Encoding(e));
+        if (as.clean() && document::decodeTextAs(document::encodeText(as.text, as.form), as.form.encoding).text != as.text)
+            std::abort();
+    }
     return 0;
 }

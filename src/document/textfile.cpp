@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/textfile.h"
 
+#include "document/chinesedetect.h"
+#include "document/legacycodecs.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -25,6 +28,14 @@ QString encodingName(Encoding e)
         return QStringLiteral("UTF-16 LE");
     case Encoding::Utf16Be:
         return QStringLiteral("UTF-16 BE");
+    case Encoding::Big5:
+        return QStringLiteral("Big5");
+    case Encoding::ShiftJis:
+        return QStringLiteral("Shift-JIS");
+    case Encoding::EucKr:
+        return QStringLiteral("EUC-KR");
+    case Encoding::Windows1252:
+        return QStringLiteral("Windows-1252");
     }
     return {};
 }
@@ -224,6 +235,12 @@ DecodedText decodeText(QByteArrayView bytes)
     if (isValidUtf8(bytes))
         return finish(decodeUtf8Keeping(bytes, &invalid), Encoding::Utf8, 0);
     QString text = decodeGb18030(bytes, &invalid);
+    if (detectChineseEncoding(bytes) == Encoding::Big5) {
+        DecodedText big5 = decodeTextAs(bytes, Encoding::Big5);
+        // Only the head was weighed: should the rest be broken Big5 but good GB18030, it is GB18030.
+        if (big5.text.count(QChar::ReplacementCharacter) <= invalid)
+            return big5;
+    }
     return finish(std::move(text), Encoding::Gb18030, invalid);
 }
 
@@ -251,6 +268,13 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
     case Encoding::Utf16Be: {
         QString text = decodeUtf16(skip("\xFE\xFF"), true, &invalid);
         return finish(std::move(text), Encoding::Utf16Be, invalid);
+    }
+    case Encoding::Big5:
+    case Encoding::ShiftJis:
+    case Encoding::EucKr:
+    case Encoding::Windows1252: {
+        QString text = decodeLegacy(bytes, encoding, &invalid);
+        return finish(std::move(text), encoding, invalid);
     }
     }
     return {};
@@ -280,6 +304,11 @@ QByteArray encodeText(QStringView text, const TextForm &form)
         }
         return out;
     }
+    case Encoding::Big5:
+    case Encoding::ShiftJis:
+    case Encoding::EucKr:
+    case Encoding::Windows1252:
+        return encodeLegacy(t, form.encoding);
     }
     return {};
 }

@@ -13,7 +13,9 @@
 // bytes. Inside the program paragraphs end in CR LF; the form is applied only to bytes.
 namespace document {
 
-enum class Encoding { Utf8, Utf8Bom, Gb18030, Utf16Le, Utf16Be };
+// Stored settings and recovery files hold these numbers: new encodings go at the end.
+enum class Encoding { Utf8, Utf8Bom, Gb18030, Utf16Le, Utf16Be, Big5, ShiftJis, EucKr, Windows1252 };
+inline constexpr int kEncodingCount = int(Encoding::Windows1252) + 1;
 enum class LineEnds { CrLf, Lf, Cr };
 
 struct TextForm {
@@ -22,7 +24,8 @@ struct TextForm {
     bool operator==(const TextForm &) const = default;
 };
 
-// "UTF-8", "UTF-8 BOM", "GB18030", "UTF-16 LE", "UTF-16 BE"; "CRLF", "LF", "CR".
+// "UTF-8", "UTF-8 BOM", "GB18030", "UTF-16 LE", "UTF-16 BE", "Big5", "Shift-JIS", "EUC-KR",
+// "Windows-1252"; "CRLF", "LF", "CR".
 QString encodingName(Encoding e);
 QString lineEndsName(LineEnds l);
 // The status-bar text: "GB18030 · CRLF".
@@ -40,8 +43,8 @@ struct DecodedText {
     bool clean() const { return invalidBytes == 0 && !unsupported; }
 };
 
-// Detects a byte-order mark (else valid UTF-8 is UTF-8 and anything else GB18030) and the line ends
-// (the first break found; CR LF when there is none).
+// Detects a byte-order mark (else valid UTF-8 is UTF-8, and anything else GB18030 unless the bytes
+// read clearly better as Big5) and the line ends (the first break found; CR LF when there is none).
 DecodedText decodeText(QByteArrayView bytes);
 // The same in a given encoding, for "reopen with encoding": a mark of that encoding is skipped.
 DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);

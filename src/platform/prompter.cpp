@@ -40,6 +40,7 @@ QMessageBox::StandardButtons standardButtons(Prompter::Buttons b)
     case Prompter::Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
     case Prompter::Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     case Prompter::Buttons::RestoreDiscard: return QMessageBox::NoButton;
+    case Prompter::Buttons::Utf8Gb18030Cancel: return QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
@@ -79,6 +80,13 @@ Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon 
         box.setDefaultButton(qobject_cast<QPushButton *>(restore));
         box.exec();
         return box.clickedButton() == restore ? Answer::Yes : Answer::No;
+    }
+    if (buttons == Buttons::Utf8Gb18030Cancel) {
+        QAbstractButton *utf8 = box.addButton(QStringLiteral("存为 UTF-8"), QMessageBox::AcceptRole);
+        QAbstractButton *gb = box.addButton(QStringLiteral("存为 GB18030"), QMessageBox::AcceptRole);
+        box.setDefaultButton(qobject_cast<QPushButton *>(utf8));
+        box.exec();
+        return box.clickedButton() == utf8 ? Answer::Yes : box.clickedButton() == gb ? Answer::No : Answer::Cancel;
     }
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;

@@ -18,8 +18,9 @@ namespace platform {
 class Prompter
 {
 public:
-    // RestoreDiscard: "恢复" answers Yes, "放弃" answers No.
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, RestoreDiscard };
+    // RestoreDiscard: "恢复" answers Yes, "放弃" answers No. Utf8Gb18030Cancel: "存为 UTF-8" answers
+    // Yes, "存为 GB18030" answers No, "取消" answers Cancel.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore, RestoreDiscard, Utf8Gb18030Cancel };
     enum class Icon { None, Information, Question, Warning, Critical };
     enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 

@@ -31,10 +31,10 @@ QString brokenRtfProblem()
     return QStringLiteral("RTF 文档已损坏，无法读取");
 }
 
-DocumentFile documentFromBytes(QByteArrayView bytes)
+DocumentFile documentFromBytes(QByteArrayView bytes, std::optional<document::Encoding> encoding)
 {
     if (!richtext::rtf::looksLikeRtf(bytes))
-        return plainDocumentFromBytes(bytes);
+        return plainDocumentFromBytes(bytes, encoding);
     DocumentFile f;
     f.rtf = true;
     if (std::optional<QString> text = readRtfText(bytes))
@@ -44,10 +44,10 @@ DocumentFile documentFromBytes(QByteArrayView bytes)
     return f;
 }
 
-DocumentFile plainDocumentFromBytes(QByteArrayView bytes)
+DocumentFile plainDocumentFromBytes(QByteArrayView bytes, std::optional<document::Encoding> encoding)
 {
     DocumentFile f;
-    document::DecodedText d = document::decodeText(bytes);
+    document::DecodedText d = encoding ? document::decodeTextAs(bytes, *encoding) : document::decodeText(bytes);
     if (d.unsupported) {
         f.problem = QStringLiteral("不支持该文件的编码（UTF-32）");
         return f;
@@ -60,7 +60,7 @@ DocumentFile plainDocumentFromBytes(QByteArrayView bytes)
     return f;
 }
 
-DocumentFile readDocumentFile(const QString &path)
+DocumentFile readDocumentFile(const QString &path, std::optional<document::Encoding> encoding)
 {
     const document::FileBytes file = document::readFileBytes(path);
     if (!file.ok()) {
@@ -68,7 +68,7 @@ DocumentFile readDocumentFile(const QString &path)
         f.problem = document::readProblemText(file.problem, file.errorNumber);
         return f;
     }
-    return documentFromBytes(file.bytes);
+    return documentFromBytes(file.bytes, encoding);
 }
 
 std::optional<QString> readDocumentText(const QString &path)

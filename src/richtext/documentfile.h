@@ -32,13 +32,14 @@ struct DocumentFile {
 QString brokenRtfProblem();
 
 // Bytes read as plain text whatever they look like (a file whose name does not say RTF, in the
-// editor). A UTF-32 file is a problem, never an empty text.
-DocumentFile plainDocumentFromBytes(QByteArrayView bytes);
+// editor). A UTF-32 file is a problem, never an empty text. encoding, when given, is used instead of
+// what the bytes suggest.
+DocumentFile plainDocumentFromBytes(QByteArrayView bytes, std::optional<document::Encoding> encoding = std::nullopt);
 // The bytes of a file (or of standard input) as document text. A UTF-32 file and RTF that cannot be
 // read are problems, never an empty text.
-DocumentFile documentFromBytes(QByteArrayView bytes);
+DocumentFile documentFromBytes(QByteArrayView bytes, std::optional<document::Encoding> encoding = std::nullopt);
 // The same for a file, read through document::readFileBytes.
-DocumentFile readDocumentFile(const QString &path);
+DocumentFile readDocumentFile(const QString &path, std::optional<document::Encoding> encoding = std::nullopt);
 
 // The document text of a file as the editor would show it; nullopt when it cannot be read.
 std::optional<QString> readDocumentText(const QString &path);

@@ -59,6 +59,8 @@ private Q_SLOTS:
         QTest::newRow("utf8 cr") << replaced(utf8, "\r\n", "\r") << Encoding::Utf8 << LineEnds::Cr;
         QTest::newRow("gbk lf") << replaced(fixtureBytes(u"hongloumeng-ch01.gbk.txt"_s), "\r\n", "\n") << Encoding::Gb18030
                                 << LineEnds::Lf;
+        QTest::newRow("big5") << fixtureBytes(u"hongloumeng-ch01.big5.txt"_s) << Encoding::Big5 << LineEnds::CrLf;
+        QTest::newRow("sunzi big5") << fixtureBytes(u"sunzi-bingfa-traditional.big5.txt"_s) << Encoding::Big5 << LineEnds::Lf;
         QTest::newRow("no break") << "abc"_ba << Encoding::Utf8 << LineEnds::CrLf;
         QTest::newRow("empty") << QByteArray() << Encoding::Utf8 << LineEnds::CrLf;
         QTest::newRow("mark only") << "\xEF\xBB\xBF"_ba << Encoding::Utf8Bom << LineEnds::CrLf;

@@ -10,6 +10,7 @@
 #include "app/tools/tooltable.h"
 #include "app/web/webtable.h"
 #include "document/atomicwrite.h"
+#include "document/legacycodecs.h"
 #include "richtext/documentfile.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QIODevice>
 
 #include <cstring>
+#include <optional>
 
 namespace app {
 
@@ -87,9 +89,11 @@ namespace {
 
 QString helpText(const QList<TextCommand> &commands)
 {
-    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--codepage UTF-8|GB18030] [FILE...]\n"
+    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
                                  "Reads each FILE (standard input when none), applies COMMAND and writes the result\n"
-                                 "to standard output, back to each file (-i) or to PATH (-o).\n\ncommands:\n");
+                                 "to standard output, back to each file (-i) or to PATH (-o).\n"
+                                 "--from reads the input in ENCODING (UTF-8, UTF-8-BOM, GB18030, UTF-16LE, UTF-16BE,\n"
+                                 "Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes suggest.\n\ncommands:\n");
     for (const TextCommand &c : commands) {
         const QString head = *c.args ? c.commandName() + u' ' + QString::fromLatin1(c.args) : c.commandName();
         out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption());
@@ -139,7 +143,33 @@ QString charsetArgument(document::Encoding e)
     return QStringLiteral("--charset=") + QLatin1StringView(name);
 }
 
-richtext::DocumentFile readStandardInput(QIODevice *in)
+// "Big5", "big5-hkscs", "GBK", "shift_jis", "cp1252" …: spelling, case, "-", "_" and blanks aside.
+std::optional<document::Encoding> encodingFromName(const QString &name)
+{
+    auto squeeze = [](QString s) { return s.remove(u'-').remove(u'_').remove(u' ').toUpper(); };
+    const QString key = squeeze(name);
+    for (int i = 0; i < document::kEncodingCount; ++i) {
+        if (squeeze(document::encodingName(document::Encoding(i))) == key)
+            return document::Encoding(i);
+    }
+    static const struct {
+        const char *alias;
+        document::Encoding encoding;
+    } kAliases[] = {
+        {"GBK", document::Encoding::Gb18030},      {"GB2312", document::Encoding::Gb18030},
+        {"CP936", document::Encoding::Gb18030},    {"BIG5HKSCS", document::Encoding::Big5},
+        {"CP950", document::Encoding::Big5},       {"SJIS", document::Encoding::ShiftJis},
+        {"CP932", document::Encoding::ShiftJis},   {"CP1252", document::Encoding::Windows1252},
+        {"UTF8SIG", document::Encoding::Utf8Bom},
+    };
+    for (const auto &a : kAliases) {
+        if (key == QLatin1String(a.alias))
+            return a.encoding;
+    }
+    return std::nullopt;
+}
+
+richtext::DocumentFile readStandardInput(QIODevice *in, std::optional<document::Encoding> from)
 {
     // In pieces: QIODevice::read(n) would allocate n bytes at once, however little comes.
     QByteArray bytes;
@@ -156,7 +186,7 @@ richtext::DocumentFile readStandardInput(QIODevice *in)
         f.problem = document::readProblemText(document::ReadProblem::TooLarge);
         return f;
     }
-    return richtext::documentFromBytes(bytes);
+    return richtext::documentFromBytes(bytes, from);
 }
 
 } // namespace
@@ -179,9 +209,18 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QStringList positional;
     bool inPlace = false, force = false;
     QString outPath;
+    std::optional<document::Encoding> from;
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (a == u"--codepage") {
+        if (a == u"--from") {
+            if (i + 1 >= args.size())
+                return usageError(io.err, QStringLiteral("--from needs an encoding"));
+            from = encodingFromName(args[++i]);
+            if (!from)
+                return usageError(io.err, QStringLiteral("unknown encoding '%1'").arg(args[i]));
+            if (!document::encodingAvailable(*from))
+                return usageError(io.err, QStringLiteral("this build cannot convert %1").arg(args[i]));
+        } else if (a == u"--codepage") {
             if (i + 1 >= args.size())
                 return usageError(io.err, QStringLiteral("--codepage needs UTF-8 or GB18030"));
             const QString cpName = args[++i].toUpper();
@@ -265,7 +304,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QByteArray collected; // for -o: every file's result, in order
     for (const QString &file : std::as_const(files)) {
         const bool fromStdin = file == u"-";
-        const richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in) : richtext::readDocumentFile(file);
+        const richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in, from) : richtext::readDocumentFile(file, from);
         if (!doc.ok()) {
             fileFailed(file, QStringLiteral("cannot read: ") + doc.problem);
             continue;
@@ -301,6 +340,12 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             if (!utf16 && !force && hasLoneSurrogate(*result)) {
                 fileFailed(file, QStringLiteral("the result has half a surrogate pair, which %1 would write as '?'; not written (--force writes it anyway)")
                                      .arg(document::encodingName(doc.form.encoding)));
+                continue;
+            }
+            // A code page that cannot hold a character would write "?" in its place; that is never forced.
+            if (const QString lost = document::unwritableCharacters(*result, doc.form.encoding); !lost.isEmpty()) {
+                fileFailed(file, QStringLiteral("the result has characters %1 cannot hold (%2); not written (use -o with --codepage UTF-8 or GB18030)")
+                                     .arg(document::encodingName(doc.form.encoding), lost.left(40)));
                 continue;
             }
             if (const int err = document::atomicWrite(file, document::encodeText(*result, doc.form)))

@@ -4,6 +4,7 @@
 #include "app/settings/settingsstore.h"
 #include "app/shell/windowrules.h"
 #include "document/atomicwrite.h"
+#include "document/legacycodecs.h"
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
 #include "document/textfile.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <malloc.h>
 
@@ -24,6 +26,25 @@ const QString kTip = QStringLiteral("提示");
 const QString kOpenFilter = QStringLiteral("文本文件(*.txt)|*.txt|富文本文件(*.rtf)|*.rtf|网页源码(*.htm)|*.htm|"
                                            "配置设置文件(*.ini)|*.ini|批处理文件(*.bat)|*.bat|所有文件(*.*)|*.*");
 const QString kSaveFilter = QStringLiteral("文本文件(*.Txt)|*.Txt|RTF文件(*.rtf)|*.rtf|所有文件(*.*)|*.*");
+
+// The question before a save that would lose characters: the first ones are shown, the rest counted.
+QString unwritableQuestion(const QString &fileName, const QString &encoding, const QString &characters)
+{
+    constexpr qsizetype kShown = 40;
+    QStringList shown;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < characters.size(); ++i, ++count) {
+        const qsizetype width = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+        if (count < kShown)
+            shown.append(characters.mid(i, width));
+        i += width - 1;
+    }
+    QString list = shown.join(u' ');
+    if (count > kShown)
+        list += QStringLiteral(" 等%1个字符").arg(count);
+    return QStringLiteral("“%1”中有 %2 无法保存的字符：\r\n%3\r\n\r\n改用 UTF-8 或 GB18030 保存吗？选“取消”则不保存。")
+        .arg(fileName, encoding, list);
+}
 
 int typeOf(const QString &path)
 {
@@ -167,12 +188,37 @@ int DocumentLifecycle::writeDocument(const QString &path, int type)
             return *taken;
         }
     }
+    if (type == platform::EditorControl::PlainTextFile && !keepEveryCharacter(path)) {
+        m_writeFailed = true;
+        return -1;
+    }
     const int err = m_editor.saveFileError(path, type);
     if (err != 0) {
         m_writeFailed = true;
         reportWriteFailure(path, err);
     }
     return err;
+}
+
+bool DocumentLifecycle::keepEveryCharacter(const QString &path)
+{
+    document::TextForm form = m_editor.textForm();
+    if (!document::isLegacyEncoding(form.encoding))
+        return true;
+    QString plain = m_editor.text();
+    plain.remove(QChar::ObjectReplacementCharacter);
+    const QString lost = document::unwritableCharacters(plain, form.encoding);
+    if (lost.isEmpty())
+        return true;
+    // The converter would write "?" for each of them: the text would be gone once the file is closed.
+    const Answer a = m_prompter.message(unwritableQuestion(QFileInfo(path).fileName(), document::encodingName(form.encoding), lost),
+                                        platform::Prompter::Buttons::Utf8Gb18030Cancel, platform::Prompter::Icon::Warning, kTip);
+    if (a != Answer::Yes && a != Answer::No)
+        return false;
+    form.encoding = a == Answer::Yes ? document::Encoding::Utf8 : document::Encoding::Gb18030;
+    m_editor.setTextForm(form);
+    Q_EMIT formChanged();
+    return true;
 }
 
 void DocumentLifecycle::reportWriteFailure(const QString &path, int err)

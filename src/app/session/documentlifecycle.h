@@ -100,6 +100,9 @@ Q_SIGNALS:
 
 private:
     int writeDocument(const QString &path, int type);
+    // Before plain text is written in a code page that cannot hold all of it: asks to save in UTF-8
+    // or GB18030 instead; false when the user cancels.
+    bool keepEveryCharacter(const QString &path);
     void reportWriteFailure(const QString &path, int err);
     void reportOpenFailure(const QString &path, const QString &reason);
 

@@ -151,7 +151,7 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
                 r.path = QString::fromUtf8(value);
             else if (key == "written")
                 r.written = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
-            else if (key == "encoding" && value.toInt() >= 0 && value.toInt() <= int(document::Encoding::Utf16Be))
+            else if (key == "encoding" && value.toInt() >= 0 && value.toInt() < document::kEncodingCount)
                 r.form.encoding = document::Encoding(value.toInt());
             else if (key == "lineends" && value.toInt() >= 0 && value.toInt() <= int(document::LineEnds::Cr))
                 r.form.lineEnds = document::LineEnds(value.toInt());

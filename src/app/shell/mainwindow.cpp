@@ -10,6 +10,7 @@
 #include "app/shell/sessionsequence.h"
 #include "app/shell/statusbar.h"
 #include "app/shell/switches.h"
+#include "document/legacycodecs.h"
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
 #include "platform/editorcontrol.h"
@@ -226,7 +227,7 @@ void Frmmain::bindCommands(std::span<const FeatureFactory> features)
         c.bind(QStringLiteral("history_%1").arg(i), [this, i] { m_doc->openRecent(i); });
     c.bind(QStringLiteral("mnfquit"), [this] { close(); });
     // The enums count in the order of the menu items.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < document::kEncodingCount; ++i) {
         const auto encoding = document::Encoding(i);
         c.bind(QStringLiteral("mnfreopen_%1").arg(i), [this, encoding] { m_doc->reopenWithEncoding(encoding); });
         c.bind(QStringLiteral("mnfsaveenc_%1").arg(i), [this, encoding] { m_doc->setSaveEncoding(encoding); });
@@ -382,13 +383,15 @@ void Frmmain::showDocumentForm()
     m_status->showForm(m_doc->formText());
     const bool plain = m_doc->isPlainText();
     const document::TextForm form = m_editor->textForm();
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < document::kEncodingCount; ++i) {
+        // A Qt built without ICU has no converter for the legacy code pages.
+        const bool available = document::encodingAvailable(document::Encoding(i));
         if (QAction *a = m_commands.action(QStringLiteral("mnfsaveenc_%1").arg(i))) {
             a->setChecked(plain && int(form.encoding) == i);
-            a->setEnabled(plain);
+            a->setEnabled(plain && available);
         }
         if (QAction *a = m_commands.action(QStringLiteral("mnfreopen_%1").arg(i)))
-            a->setEnabled(plain && !m_doc->currentPath().isEmpty());
+            a->setEnabled(plain && available && !m_doc->currentPath().isEmpty());
     }
     for (int i = 0; i < 3; ++i) {
         if (QAction *a = m_commands.action(QStringLiteral("mnfsaveeol_%1").arg(i))) {

@@ -4,6 +4,7 @@
 
 #include "files/crypt.h"
 
+#include "fixtures.h"
 #include "toolrun.h"
 #include "tempfiles.h"
 #include <QBuffer>
@@ -47,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{u"text"_s, u"--fast"_s};
         QTest::newRow("codepage without value") << QStringList{u"text"_s, u"--codepage"_s};
         QTest::newRow("unknown codepage") << QStringList{u"text"_s, u"--codepage"_s, u"latin9"_s};
+        QTest::newRow("from without value") << QStringList{u"text"_s, u"--from"_s};
+        QTest::newRow("unknown input encoding") << QStringList{u"text"_s, u"--from"_s, u"latin9"_s};
         QTest::newRow("empty output path") << QStringList{u"text"_s, u"-o"_s, QString()};
         QTest::newRow("negative copies") << QStringList{u"clone"_s, u"-1"_s};
         QTest::newRow("negative list length") << QStringList{u"number-list"_s, u"-1"_s};
@@ -227,6 +230,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-16 LE, LF") << "\xFF\xFE" "a\0\n\0"_ba << "\xFF\xFE" "A\0\n\0"_ba;
         QTest::newRow("UTF-16 BE, CR LF") << "\xFE\xFF\0a\0\r\0\n"_ba << "\xFE\xFF\0A\0\r\0\n"_ba;
         QTest::newRow("UTF-8 with mark, LF") << "\xEF\xBB\xBF\xE4\xB8\xAD" "a\n"_ba << "\xEF\xBB\xBF\xE4\xB8\xAD" "A\n"_ba;
+        const QByteArray big5 = test::fixtureBytes(u"text/hongloumeng-ch01.big5.txt"_s);
+        QTest::newRow("Big5, CR LF") << big5 + "a\r\n" << big5 + "A\r\n";
     }
     void inPlaceKeepsTheForm()
     {
@@ -238,6 +243,39 @@ private Q_SLOTS:
             QCOMPARE(r.status, 0);
             QCOMPARE(readAll(path), written);
         }
+    }
+
+    // --from reads the input in the encoding named, whatever its bytes suggest.
+    void fromForcesTheEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one Big5 character") << "\xAC\xF5"_ba << u"big5"_s << u"紅"_s;
+        QTest::newRow("Shift-JIS") << QByteArray::fromHex("93fa967b8cea") << u"Shift_JIS"_s << u"日本語"_s;
+        QTest::newRow("GBK over a guess") << "\xAC\xF5\xBC\xD3\xB9\xDA\xB2\xC4\xA4\x40\xA6\x5E"_ba << u"GBK"_s
+                                          << u"\uE110加冠材\uE5E6\uE6C4"_s;
+    }
+    void fromForcesTheEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, from);
+        QFETCH(QString, text);
+        const Run r = run({u"text"_s, u"--from"_s, from, write(u"in.txt"_s, bytes)});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(QString::fromUtf8(r.out), text);
+        QCOMPARE(QString::fromUtf8(run({u"text"_s, u"--from"_s, from}, bytes).out), text);
+    }
+
+    // -i never writes "?" for a character the file's code page cannot hold.
+    void inPlaceKeepsEveryCharacter()
+    {
+        const QByteArray big5 = test::fixtureBytes(u"text/hongloumeng-ch01.big5.txt"_s);
+        const QString path = write(u"novel.txt"_s, big5);
+        const Run r = run({u"t2s"_s, u"-i"_s, u"--force"_s, path});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("Big5"), r.err.constData());
+        QCOMPARE(readAll(path), big5);
     }
 
     // RTF is what starts like RTF, whatever the name says.

@@ -47,6 +47,8 @@ private Q_SLOTS:
         QTest::newRow("utf8 lf") << QByteArray(utf8).replace("\r\n", "\n") << u"UTF-8 · LF"_s;
         QTest::newRow("gbk cr") << QByteArray(fixture(u"hongloumeng-ch01.gbk.txt"_s)).replace("\r\n", "\r")
                                 << u"GB18030 · CR"_s;
+        QTest::newRow("big5") << fixture(u"hongloumeng-ch01.big5.txt"_s) << u"Big5 · CRLF"_s;
+        QTest::newRow("big5 lf") << fixture(u"sunzi-bingfa-traditional.big5.txt"_s) << u"Big5 · LF"_s;
     }
     void saveKeepsTheFileForm()
     {
@@ -191,6 +193,72 @@ private Q_SLOTS:
         QVERIFY(s.window->document().save());
         QCOMPARE(test::WindowSession::bytesOf(path),
                  QByteArray(fixture(u"hongloumeng-ch01.utf16le-bom.txt"_s)).replace(QByteArray("\r\0\n\0", 4), QByteArray("\n\0", 2)));
+    }
+
+    // Too short to tell from GB18030, a Big5 title is read as GB18030; reopened as Big5 it reads
+    // right and is saved back as the same bytes.
+    void reopenAsBig5()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray title = "\xAC\xF5\r\n"_ba; // 紅
+        const QString path = s.write(u"title.txt"_s, title);
+        s.start({path});
+        QLabel *panel = s.window->findChild<QLabel *>(u"StBar_form"_s);
+        QCOMPARE(panel->text(), u"GB18030 · CRLF"_s);
+        QVERIFY(s.action(u"mnfreopen_5"_s)->isEnabled());
+        s.action(u"mnfreopen_5"_s)->trigger();
+        QCOMPARE(s.editor().text(), u"紅\r\n"_s);
+        QCOMPARE(panel->text(), u"Big5 · CRLF"_s);
+        QVERIFY(s.action(u"mnfsaveenc_5"_s)->isChecked());
+        s.editor().setSelStart(1);
+        s.editor().setSelText(u"樓"_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), "\xAC\xF5\xBC\xD3\r\n"_ba);
+        QVERIFY(s.messages().isEmpty());
+    }
+
+    // A character Big5 cannot hold is never written as "?": the save names it and offers UTF-8 or
+    // GB18030 instead; Cancel writes nothing and keeps the changes.
+    void unwritableCharactersAreAskedAbout_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("form"); // empty when nothing is written
+        QTest::newRow("utf8") << Answer::Yes << u"UTF-8 · CRLF"_s;
+        QTest::newRow("gb18030") << Answer::No << u"GB18030 · CRLF"_s;
+        QTest::newRow("cancel") << Answer::Cancel << QString();
+    }
+    void unwritableCharactersAreAskedAbout()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QString, form);
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray big5 = fixture(u"hongloumeng-ch01.big5.txt"_s);
+        const QString path = s.write(u"novel.txt"_s, big5);
+        s.start({path});
+        QLabel *panel = s.window->findChild<QLabel *>(u"StBar_form"_s);
+        QCOMPARE(panel->text(), u"Big5 · CRLF"_s);
+        const QString text = s.editor().text();
+        s.editor().setSelStart(0);
+        s.editor().setSelText(u"红楼梦 紅樓夢\r\n"_s);
+
+        s.answer(answer);
+        const bool saved = s.window->document().save();
+        QCOMPARE(s.prompter.shown().size(), 1);
+        const auto &question = s.prompter.shown().first();
+        QCOMPARE(question.buttons, platform::Prompter::Buttons::Utf8Gb18030Cancel);
+        QVERIFY2(question.text.contains(u"红 楼"_s) && !question.text.contains(u"紅"_s), qPrintable(question.text));
+        if (form.isEmpty()) {
+            QVERIFY(!saved);
+            QCOMPARE(test::WindowSession::bytesOf(path), big5);
+            QVERIFY(s.window->document().isModified());
+            QCOMPARE(panel->text(), u"Big5 · CRLF"_s);
+            return;
+        }
+        QVERIFY(saved);
+        QCOMPARE(panel->text(), form);
+        const document::DecodedText written = document::decodeText(test::WindowSession::bytesOf(path));
+        QCOMPARE(document::formName(written.form), form);
+        QCOMPARE(written.text, u"红楼梦 紅樓夢\r\n"_s + text);
     }
 
     // Unsaved text outlives a run that ends without closing: the next start offers it back.
