@@ -109,11 +109,13 @@ QString spacedLine(QStringView line, const LineReading &reading)
     out.reserve(line.size() * 4);
     qsizetype i = 0;
     for (const ReadCharacter &c : reading) {
-        if (!c.pinyin.isEmpty())
-            out += QString(c.spacing.before, u' ');
+        // Padding grows the string in place: a string of spaces for each character would cost an
+        // allocation per character of a long selection.
+        if (!c.pinyin.isEmpty() && c.spacing.before > 0)
+            out.resize(out.size() + c.spacing.before, u' ');
         out += line.mid(i, c.units);
-        if (!c.pinyin.isEmpty())
-            out += QString(c.spacing.after, u' ');
+        if (!c.pinyin.isEmpty() && c.spacing.after > 0)
+            out.resize(out.size() + c.spacing.after, u' ');
         i += c.units;
     }
     return out;

@@ -114,6 +114,35 @@ private:
     uint m_size = 0;
 };
 
+// Every syllable once, numbered: a word's reading is a run of numbers, which the program looks its
+// spelling up by without hashing text.
+class SyllablePool
+{
+public:
+    uint id(const QString &syllable)
+    {
+        const auto it = m_ids.constFind(syllable);
+        if (it != m_ids.cend())
+            return *it;
+        const uint id = uint(m_ids.size());
+        m_ids.insert(syllable, id);
+        m_text += QStringLiteral("    \"%1\\0\"\n").arg(syllable);
+        m_offsets += QStringLiteral("%1,").arg(m_size);
+        if (id % 16 == 15)
+            m_offsets += u'\n';
+        m_size += uint(syllable.size()) + 1;
+        return id;
+    }
+    const QString &text() const { return m_text; }
+    const QString &offsets() const { return m_offsets; }
+    qsizetype size() const { return m_ids.size(); }
+
+private:
+    QHash<QString, uint> m_ids;
+    QString m_text, m_offsets;
+    uint m_size = 0;
+};
+
 } // namespace
 
 QList<DictionaryLine> parseRimeDictionary(QStringView text)
@@ -307,6 +336,9 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
     };
 
     ReadingPool pool;
+    SyllablePool syllables;
+    QString wordSyllables;
+    uint wordSyllableCount = 0;
     QString text, rows;
     uint textSize = 0;
     int n = 0;
@@ -324,8 +356,12 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
         rows += QStringLiteral("    {%1, %2, %3, %4f},\n")
                     .arg(textSize)
                     .arg(word.size())
-                    .arg(pool.offset(reading.join(u' ')))
+                    .arg(wordSyllableCount)
                     .arg(cost, 0, 'f', 4);
+        for (const QString &syllable : std::as_const(reading))
+            wordSyllables += QStringLiteral("%1,").arg(syllables.id(syllable));
+        wordSyllables += u'\n';
+        wordSyllableCount += uint(reading.size());
         text += cppString16(word);
         textSize += uint(word.size());
         if (++n % 16 == 0)
@@ -354,6 +390,10 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
                           "namespace textops::pinyindata {\n\n");
     out += QStringLiteral("const char16_t kWordText[] =\n    u\"") + text + QStringLiteral("\";\n\n");
     out += QStringLiteral("const char kReadings[] =\n") + pool.source() + QStringLiteral("    \"\";\n\n");
+    out += QStringLiteral("const char kSyllables[] =\n") + syllables.text() + QStringLiteral("    \"\";\n");
+    out += QStringLiteral("const std::uint32_t kSyllableAt[] = {\n") + syllables.offsets() + QStringLiteral("};\n");
+    out += QStringLiteral("const std::size_t kSyllableCount = %1;\n\n").arg(syllables.size());
+    out += QStringLiteral("const std::uint16_t kWordSyllables[] = {\n") + wordSyllables + QStringLiteral("};\n\n");
     out += QStringLiteral("const WordRow kWords[] = {\n") + rows + QStringLiteral("};\n");
     out += QStringLiteral("const std::size_t kWordCount = std::size(kWords);\n\n");
     out += QStringLiteral("const CharRow kCharReadings[] = {\n") + charRows + QStringLiteral("    {0, 0}};\n");

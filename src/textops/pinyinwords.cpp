@@ -6,8 +6,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace textops {
 
@@ -21,15 +22,39 @@ bool isHan(char32_t c)
     return !QChar::isSurrogate(c) && QChar::script(c) == QChar::Script_Han;
 }
 
+// Where the rows of each first unit begin: those starting with u are [starts[u], starts[u + 1]).
+// The widest step of every search, made once.
+const std::uint32_t *firstUnitStarts()
+{
+    static const std::vector<std::uint32_t> starts = [] {
+        std::vector<std::uint32_t> s(0x10001);
+        std::uint32_t row = 0;
+        for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
+            s[u] = row;
+            while (row < pinyindata::kWordCount && pinyindata::kWordText[kWords[row].text] == u)
+                ++row;
+        }
+        s[0x10000] = row;
+        return s;
+    }();
+    return starts.data();
+}
+
 // Calls found(length, row) for every listed word that s has at i, shortest first. The rows sharing
 // the units matched so far form one stretch of the sorted list, and a row that ends there comes
 // first in it; each further unit narrows the stretch.
 template<typename Found>
 void wordsAt(QStringView s, qsizetype i, Found found)
 {
-    const WordRow *lo = kWords;
-    const WordRow *hi = kWords + pinyindata::kWordCount;
-    for (qsizetype d = 0; i + d < s.size(); ++d) {
+    const std::uint32_t *starts = firstUnitStarts();
+    const char16_t first = s[i].unicode();
+    const WordRow *lo = kWords + starts[first];
+    const WordRow *hi = kWords + starts[first + 1];
+    if (lo == hi)
+        return;
+    if (lo->length == 1)
+        found(1, lo);
+    for (qsizetype d = 1; i + d < s.size(); ++d) {
         const int unit = s[i + d].unicode();
         const auto unitOf = [d](const WordRow &r) { return r.length > d ? int(pinyindata::kWordText[r.text + d]) : -1; };
         lo = std::lower_bound(lo, hi, unit, [&](const WordRow &r, int u) { return unitOf(r) < u; });
@@ -76,31 +101,47 @@ QList<Cut> bestCuts(QStringView run)
     return cuts;
 }
 
-// A syllable in table spelling ("lv4") as it is written, with or without its tone mark.
-QString written(QStringView syllable, bool tones)
+// Syllables in table spelling ("lv4") as they are written, with or without their tone marks. A
+// text of any length uses a few hundred of them, so each is spelt once and then shared.
+class SyllableWriter
 {
-    if (tones)
-        return toneMarked(syllable);
-    QString out;
-    out.reserve(syllable.size());
-    for (QChar c : syllable) {
-        if (c == u'v')
-            out += u'ü';
-        else if (!c.isDigit())
-            out += c;
+public:
+    explicit SyllableWriter(bool tones) : m_tones(tones), m_written(pinyindata::kSyllableCount) {}
+
+    ReadCharacter read(qsizetype units, std::uint16_t id)
+    {
+        Written &w = m_written[id];
+        if (w.text.isNull()) {
+            const std::string_view syllable(pinyindata::kSyllables + pinyindata::kSyllableAt[id]);
+            w.text = spell(syllable);
+            w.spacing = pinyinSpacing(qsizetype(syllable.size()) - (!syllable.empty() && syllable.back() >= '0' && syllable.back() <= '9'));
+        }
+        return {units, w.text, w.spacing};
     }
-    return out;
-}
 
-qsizetype letterCount(QStringView syllable)
-{
-    return !syllable.isEmpty() && syllable.back().isDigit() ? syllable.size() - 1 : syllable.size();
-}
+private:
+    QString spell(std::string_view syllable) const
+    {
+        const QString s = QString::fromLatin1(syllable.data(), qsizetype(syllable.size()));
+        if (m_tones)
+            return toneMarked(s);
+        QString out;
+        for (QChar c : s) {
+            if (c == u'v')
+                out += u'ü';
+            else if (!c.isDigit())
+                out += c;
+        }
+        return out;
+    }
 
-ReadCharacter fromSyllable(qsizetype units, QStringView syllable, bool tones)
-{
-    return {units, written(syllable, tones), pinyinSpacing(letterCount(syllable))};
-}
+    struct Written {
+        QString text;
+        PinyinSpacing spacing;
+    };
+    bool m_tones;
+    std::vector<Written> m_written;
+};
 
 // A reading found in the table, with its tone taken from what the lists know of the character.
 ReadCharacter fromTable(char32_t c, qsizetype units, const PinyinTable::Entry &e, bool tones)
@@ -125,7 +166,7 @@ ReadCharacter fromTable(char32_t c, qsizetype units, const PinyinTable::Entry &e
     return r;
 }
 
-void readRun(QStringView run, const PinyinTable &table, bool tones, LineReading &out)
+void readRun(QStringView run, const PinyinTable &table, bool tones, SyllableWriter &writer, LineReading &out)
 {
     const QList<Cut> cuts = bestCuts(run);
     for (qsizetype i = 0; i < run.size();) {
@@ -138,17 +179,12 @@ void readRun(QStringView run, const PinyinTable &table, bool tones, LineReading 
             i += units;
             continue;
         }
-        const char *reading = pinyindata::kReadings + cut.row->reading;
-        const QString syllables = QString::fromLatin1(reading, qsizetype(std::strlen(reading)));
-        qsizetype from = 0;
+        // One syllable for each character of the word.
+        const std::uint16_t *syllable = pinyindata::kWordSyllables + cut.row->reading;
         for (const qsizetype end = i + cut.length; i < end;) {
             qsizetype units = 0;
             textcore::codePointAt(run, i, &units);
-            qsizetype to = syllables.indexOf(u' ', from);
-            if (to < 0)
-                to = syllables.size();
-            out.append(fromSyllable(units, QStringView(syllables).mid(from, to - from), tones));
-            from = to + 1;
+            out.append(writer.read(units, *syllable++));
             i += units;
         }
     }
@@ -197,7 +233,9 @@ QString toneMarked(QStringView numbered)
     return letters.normalized(QString::NormalizationForm_C);
 }
 
-LineReading readByWords(QStringView line, const PinyinTable &table, bool tones)
+namespace {
+
+LineReading readLine(QStringView line, const PinyinTable &table, bool tones, SyllableWriter &writer)
 {
     LineReading out;
     out.reserve(line.size());
@@ -212,7 +250,7 @@ LineReading readByWords(QStringView line, const PinyinTable &table, bool tones)
                     break;
                 end += u;
             }
-            readRun(line.mid(i, end - i), table, tones, out);
+            readRun(line.mid(i, end - i), table, tones, writer, out);
             i = end;
             continue;
         }
@@ -223,9 +261,18 @@ LineReading readByWords(QStringView line, const PinyinTable &table, bool tones)
     return out;
 }
 
+} // namespace
+
+LineReading readByWords(QStringView line, const PinyinTable &table, bool tones)
+{
+    SyllableWriter writer(tones);
+    return readLine(line, table, tones, writer);
+}
+
 QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones)
 {
-    return annotatePinyin(text, [&table, tones](QStringView line) { return readByWords(line, table, tones); });
+    SyllableWriter writer(tones);
+    return annotatePinyin(text, [&](QStringView line) { return readLine(line, table, tones, writer); });
 }
 
 } // namespace textops

@@ -19,16 +19,20 @@ namespace textops {
 
 namespace pinyindata {
 
-// A word of the list: its text in kWordText, its reading in kReadings (syllables parted by a space,
-// "yin2 hang2", ü written v, a tone digit where the tone is known, 5 for the neutral tone) and its
-// cost, the negative log of its probability. Sorted by text in UTF-16 order.
+// Syllables are spelt as "yin2": lower-case ASCII, ü written v, a tone digit where the tone is known
+// (5 for the neutral tone).
+//
+// A word of the list: its text in kWordText, its reading (one syllable number a character, from
+// kWordSyllables[reading] on) and its cost, the negative log of its probability. Sorted by text in
+// UTF-16 order.
 struct WordRow {
     std::uint32_t text;
     std::uint16_t length; // UTF-16 units
     std::uint32_t reading;
     float cost;
 };
-// Toned readings of a character the list lacks, best first ("xing2 hang2"), sorted by character.
+// Toned readings of a character the list lacks, best first ("xing2 hang2" in kReadings), sorted by
+// character.
 struct CharRow {
     char32_t character;
     std::uint32_t readings;
@@ -36,6 +40,10 @@ struct CharRow {
 
 extern const char16_t kWordText[];
 extern const char kReadings[]; // NUL-terminated readings, one after another
+extern const char kSyllables[]; // NUL-terminated syllables; the nth begins at kSyllableAt[n]
+extern const std::uint32_t kSyllableAt[];
+extern const std::size_t kSyllableCount;
+extern const std::uint16_t kWordSyllables[];
 extern const WordRow kWords[];
 extern const std::size_t kWordCount;
 extern const CharRow kCharReadings[];
