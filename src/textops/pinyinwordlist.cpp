@@ -275,7 +275,15 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
         double best = -1;
         double count = 1; // one more than the list says, so that a word listed with 0 is still possible
     };
-    std::map<QString, Word> words; // in UTF-16 order, the order the program searches in
+    // In the order of UTF-16 units, the order the program searches in: QString's own order puts
+    // surrogates after U+E000…U+FFFF, which would hide compatibility ideographs from the search.
+    struct UnitOrder {
+        bool operator()(const QString &a, const QString &b) const
+        {
+            return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
+        }
+    };
+    std::map<QString, Word, UnitOrder> words;
     for (const DictionaryLine &d : parseRimeDictionary(sources.words)) {
         const QList<char32_t> chars = hanCharacters(d.word);
         const QStringList syllables = tableSyllables(d.syllables);

@@ -263,12 +263,6 @@ LineReading readLine(QStringView line, const PinyinTable &table, bool tones, Syl
 
 } // namespace
 
-LineReading readByWords(QStringView line, const PinyinTable &table, bool tones)
-{
-    SyllableWriter writer(tones);
-    return readLine(line, table, tones, writer);
-}
-
 QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones)
 {
     SyllableWriter writer(tones);

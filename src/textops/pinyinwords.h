@@ -60,12 +60,10 @@ QList<qsizetype> wordLengths(QStringView run);
 // "zhong1" → "zhōng", "lv4" → "lǜ", "lve4" → "lüè"; the neutral tone (5) or none gets no mark.
 QString toneMarked(QStringView numbered);
 
-// Every character of the line: one of a Han run by the word it falls in, one outside every word by
-// its reading as a word on its own, then by the table; any other character by the table. With tones,
-// syllables carry their tone marks. The spacing follows the reading chosen, so columns line up.
-LineReading readByWords(QStringView line, const PinyinTable &table, bool tones);
-
-// annotatePinyin with readings by word.
+// annotatePinyin with readings by word. A character of a run of Han characters reads as the word
+// it falls in; one outside every word as a word on its own, else by the table; any other character
+// by the table. With tones, syllables carry their tone marks. The spacing follows the reading
+// chosen, so columns line up; a reading the table gives brings the table's spacing.
 QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones);
 
 } // namespace textops

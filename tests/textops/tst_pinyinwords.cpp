@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 class TestPinyinWords : public QObject
@@ -132,6 +134,18 @@ private Q_SLOTS:
             total += length;
         }
         QCOMPARE(total, run.size());
+    }
+
+    // The search narrows by UTF-16 units: a row out of that order would never be found.
+    void wordTableInUnitOrder()
+    {
+        using namespace textops::pinyindata;
+        QVERIFY(kWordCount > 10000);
+        const auto textOf = [](std::size_t i) { return std::u16string_view(kWordText + kWords[i].text, kWords[i].length); };
+        for (std::size_t i = 1; i < kWordCount; ++i) {
+            if (!(textOf(i - 1) < textOf(i)))
+                QFAIL(qPrintable(u"row %1 out of order"_s.arg(i)));
+        }
     }
 
     // The lists' spellings and Unihan's fields as the word table is built from them.
