@@ -3,12 +3,14 @@
 //
 // Pinyin: 1 MB of the novel annotated with the generated table (reading and parsing the table
 // included, as each command does), beside the line-by-line table walk of old on a few KB, whose time
-// grows with lines × table entries × line length. Sorting: 1,000,000 lines in the Chinese collation,
+// grows with lines × table entries × line length; then the same megabyte read by words (without and
+// with tone marks), and the cutting of its Han runs into words alone. Sorting: 1,000,000 lines in the Chinese collation,
 // beside GNU sort on the same file in the same run; sort runs in the C.UTF-8 locale, which orders by
 // code point and so does less work than a pinyin order. File search: a tree of 100,000 files.
 #include "app/tools/filesearchwindow.h"
 #include "document/mtextutf.h"
 #include "textops/pinyin.h"
+#include "textops/pinyinwords.h"
 #include "textops/sorting.h"
 
 #include <QDir>
@@ -59,6 +61,46 @@ void BM_PinyinAnnotate1MB(benchmark::State &state)
         benchmark::DoNotOptimize(textops::annotatePinyin(text, t));
     }
     state.counters["entries"] = double(textops::PinyinTable::parse(document::decodeDetect(table)).size());
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+
+void BM_PinyinByWords1MB(benchmark::State &state)
+{
+    const QString text = novelPart(1 << 20);
+    const QByteArray table = tableBytes();
+    if (table.isEmpty()) {
+        state.SkipWithError("no generated hzpy.dll");
+        return;
+    }
+    const bool tones = state.range(0) != 0;
+    for (auto _ : state) {
+        const textops::PinyinTable t = textops::PinyinTable::parse(document::decodeDetect(table));
+        benchmark::DoNotOptimize(textops::annotatePinyinByWords(text, t, tones));
+    }
+    state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
+}
+
+// The runs of Han characters of the megabyte, cut into words: the segmentation on its own.
+void BM_PinyinWordCut1MB(benchmark::State &state)
+{
+    const QString text = novelPart(1 << 20);
+    QList<QStringView> runs;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && text[end].script() == QChar::Script_Han)
+            ++end;
+        if (end > i)
+            runs.append(QStringView(text).mid(i, end - i));
+        i = end + 1;
+    }
+    qsizetype words = 0;
+    for (auto _ : state) {
+        words = 0;
+        for (QStringView run : std::as_const(runs))
+            words += textops::wordLengths(run).size();
+        benchmark::DoNotOptimize(words);
+    }
+    state.counters["words"] = double(words);
     state.SetBytesProcessed(state.iterations() * text.toUtf8().size());
 }
 
@@ -169,6 +211,8 @@ void BM_FileSearch100kFiles(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_PinyinAnnotate1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PinyinByWords1MB)->Unit(benchmark::kMillisecond)->ArgName("tones")->Arg(0)->Arg(1);
+BENCHMARK(BM_PinyinWordCut1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PinyinTableWalk4KB)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SortMillionLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GnuSortMillionLines)->Unit(benchmark::kMillisecond)->UseRealTime();

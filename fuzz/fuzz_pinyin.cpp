@@ -3,6 +3,7 @@
 // readers must survive any bytes, and a table read from them must annotate without harm.
 #include "document/mtextutf.h"
 #include "textops/pinyin.h"
+#include "textops/pinyinwords.h"
 
 #include <cstdlib>
 
@@ -17,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     (void)textops::annotatePinyin(sample, table);
     (void)textops::annotatePinyin(text.left(4096), table);
+    // Read by words, the text itself is the outside input: any run of characters, lone surrogates
+    // included, must come out with every character of it in front.
+    for (const bool tones : {false, true}) {
+        const QString line = text.left(4096).remove(u'\r').remove(u'\n');
+        if (!textops::annotatePinyinByWords(line, table, tones).startsWith(line))
+            std::abort();
+    }
     const QString generated = textops::pinyinTableFromUnihan(text);
     // What the generator writes reads back with at most one entry per line, and some if it wrote any.
     const qsizetype lines = generated.count(QStringLiteral("\r\n"));

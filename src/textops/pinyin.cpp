@@ -23,23 +23,6 @@ QString rightTrimmedSpaces(QString s)
     return s;
 }
 
-template<typename Emit>
-QString mapCharacters(QStringView line, const PinyinTable &table, Emit emit)
-{
-    QString out;
-    out.reserve(line.size() * 4);
-    for (qsizetype i = 0; i < line.size();) {
-        qsizetype units = 0;
-        const char32_t ucs4 = textcore::codePointAt(line, i, &units);
-        if (const PinyinTable::Entry *e = table.find(ucs4))
-            emit(out, *e, line.mid(i, units));
-        else
-            out += line.mid(i, units);
-        i += units;
-    }
-    return out;
-}
-
 bool isToneMark(char32_t c)
 {
     // Grave, acute, macron and caron; the diaeresis of ü is a letter, not a tone.
@@ -82,27 +65,71 @@ PinyinSpacing pinyinSpacing(qsizetype length)
     return length >= 1 && length <= 7 ? kByLength[length] : PinyinSpacing{};
 }
 
+LineReading readByTable(QStringView line, const PinyinTable &table)
+{
+    LineReading reading;
+    reading.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        ReadCharacter c;
+        if (const PinyinTable::Entry *e = table.find(textcore::codePointAt(line, i, &c.units))) {
+            c.pinyin = e->pinyin;
+            c.spacing = {e->spacesBefore, e->spacesAfter};
+        }
+        i += c.units;
+        reading.append(std::move(c));
+    }
+    return reading;
+}
+
+QString pinyinLine(QStringView line, const LineReading &reading)
+{
+    QString out;
+    out.reserve(line.size() * 4);
+    qsizetype i = 0;
+    for (const ReadCharacter &c : reading) {
+        if (c.pinyin.isEmpty()) {
+            out += line.mid(i, c.units);
+        } else {
+            out += c.pinyin;
+            out += u' ';
+        }
+        i += c.units;
+    }
+    return out;
+}
+
 QString pinyinLine(QStringView line, const PinyinTable &table)
 {
-    return mapCharacters(line, table, [](QString &out, const PinyinTable::Entry &e, QStringView) {
-        out += e.pinyin;
-        out += u' ';
-    });
+    return pinyinLine(line, readByTable(line, table));
+}
+
+QString spacedLine(QStringView line, const LineReading &reading)
+{
+    QString out;
+    out.reserve(line.size() * 4);
+    qsizetype i = 0;
+    for (const ReadCharacter &c : reading) {
+        // Padding grows the string in place: a string of spaces for each character would cost an
+        // allocation per character of a long selection.
+        if (!c.pinyin.isEmpty() && c.spacing.before > 0)
+            out.resize(out.size() + c.spacing.before, u' ');
+        out += line.mid(i, c.units);
+        if (!c.pinyin.isEmpty() && c.spacing.after > 0)
+            out.resize(out.size() + c.spacing.after, u' ');
+        i += c.units;
+    }
+    return out;
 }
 
 QString spacedLine(QStringView line, const PinyinTable &table)
 {
-    return mapCharacters(line, table, [](QString &out, const PinyinTable::Entry &e, QStringView ch) {
-        out += QString(e.spacesBefore, u' ');
-        out += ch;
-        out += QString(e.spacesAfter, u' ');
-    });
+    return spacedLine(line, readByTable(line, table));
 }
 
-QString annotatePinyin(const QString &text, const PinyinTable &table)
+QString annotatePinyin(const QString &text, const LineReader &read)
 {
     if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text + pinyinLine(text, table);
+        return text + pinyinLine(text, read(text));
 
     QList<QStringView> lines = linesOf(text);
     const bool endsWithBreak = lines.last().isEmpty();
@@ -119,14 +146,20 @@ QString annotatePinyin(const QString &text, const PinyinTable &table)
         // An empty line between pairs keeps each pinyin line visibly bound to the line under it.
         if (afterPair)
             out.append(QString());
-        out.append(rightTrimmedSpaces(pinyinLine(line, table)));
-        out.append(rightTrimmedSpaces(spacedLine(line, table)));
+        const LineReading reading = read(line);
+        out.append(rightTrimmedSpaces(pinyinLine(line, reading)));
+        out.append(rightTrimmedSpaces(spacedLine(line, reading)));
         afterPair = true;
     }
     QString result = out.join(QStringLiteral("\r\n"));
     if (endsWithBreak)
         result += QStringLiteral("\r\n");
     return result;
+}
+
+QString annotatePinyin(const QString &text, const PinyinTable &table)
+{
+    return annotatePinyin(text, [&table](QStringView line) { return readByTable(line, table); });
 }
 
 QString withoutToneMarks(QStringView syllable)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace textops {
 
 // The pinyin table "hzpy.dll": one entry a line, a character followed by its pinyin ("中zhong").
@@ -38,9 +40,25 @@ struct PinyinSpacing {
 };
 PinyinSpacing pinyinSpacing(qsizetype pinyinLength);
 
-// Every character with an entry replaced by its pinyin and one space; others pass through.
+// One character of a line as the annotation writes it: the UTF-16 units it takes in the line, its
+// reading (empty: it has none and passes through both lines) and its padding in the spaced line.
+struct ReadCharacter {
+    qsizetype units = 1;
+    QString pinyin;
+    PinyinSpacing spacing;
+};
+using LineReading = QList<ReadCharacter>;
+// How a line is read: one entry per character of it, in order.
+using LineReader = std::function<LineReading(QStringView line)>;
+
+// Each character of the line by its entry in the table alone.
+LineReading readByTable(QStringView line, const PinyinTable &table);
+
+// Every character with a reading replaced by it and one space; others pass through.
+QString pinyinLine(QStringView line, const LineReading &reading);
 QString pinyinLine(QStringView line, const PinyinTable &table);
-// Every character with an entry padded with spaces so that it stands under its syllable.
+// Every character with a reading padded with spaces so that it stands under its syllable.
+QString spacedLine(QStringView line, const LineReading &reading);
 QString spacedLine(QStringView line, const PinyinTable &table);
 
 // The selection annotated: text without a line break gets its pinyin appended ("中文zhong wen ");
@@ -48,6 +66,8 @@ QString spacedLine(QStringView line, const PinyinTable &table);
 // parted by an empty line and the lines without trailing spaces. Every line is converted, the last
 // one too when no line break follows it; an empty line stays one empty line. The result ends in a
 // line break when the text did.
+QString annotatePinyin(const QString &text, const LineReader &read);
+// The same, each character read by its table entry alone.
 QString annotatePinyin(const QString &text, const PinyinTable &table);
 
 // The pinyin table built from Unihan_Readings.txt: one line per character with a kMandarin reading,

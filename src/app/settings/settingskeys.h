@@ -47,6 +47,7 @@ inline constexpr SettingKey captureClipboard{kSetting, "autoboard", "False"};
 inline constexpr SettingKey autoSave{kSetting, "autosave", "False"};
 inline constexpr SettingKey rememberWindow{kSetting, "mnswindows", "False"};
 inline constexpr SettingKey rememberRecent{kSetting, "memoryls", "False"};
+inline constexpr SettingKey pinyinTones{kSetting, "pinyintone", "False"};
 
 // Text the commands insert.
 inline constexpr SettingKey separatorStyle{kSetting, "lineword"};

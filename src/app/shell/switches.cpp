@@ -34,6 +34,7 @@ std::span<const Switch> switches()
         {"mnosave", keys::autoSave, W::AtClick, R::WithTheSwitches},
         {"mnswindows", keys::rememberWindow, W::AtClick, R::WithTheSwitches},
         {"mnshistory", keys::rememberRecent, W::AtClick, R::WithTheSwitches},
+        {"mnopytone", keys::pinyinTones, W::AtClick, R::WithTheSwitches},
         {"mnsstart", keys::startWithPaneHidden, W::AtClick, R::ByItsStep},
         {"mnsopen", keys::autoOpenLast, W::AtClick, R::ByItsStep},
     };

@@ -16,7 +16,7 @@
 #include "app/settings/settingsstore.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
-#include "textops/pinyin.h"
+#include "textops/pinyinwords.h"
 #include "textops/selection.h"
 #include "textops/texttable.h"
 
@@ -46,7 +46,8 @@ void annotateSelection(CommandContext &ctx)
     const std::optional<textops::PinyinTable> table = readPinyinTable(ctx.dataFile(kPinyinTableFile));
     if (!table)
         return;
-    writeBackSelection(ctx.editor, textops::annotatePinyin(ctx.editor.selText(), *table));
+    const bool tones = toBoolean(ctx.settings.read(keys::pinyinTones)).value_or(false);
+    writeBackSelection(ctx.editor, textops::annotatePinyinByWords(ctx.editor.selText(), *table, tones));
 }
 
 void openSortWindow(CommandContext &ctx)

@@ -3,6 +3,7 @@
 
 #include "app/settings/datapaths.h"
 #include "document/mtextutf.h"
+#include "textops/pinyinwords.h"
 #include "textops/sorting.h"
 #include "textops/texttable.h"
 
@@ -14,15 +15,27 @@ namespace app {
 
 namespace {
 
-std::optional<QString> pinyin(const QString &text, const QStringList &, QString *error)
+std::optional<QString> pinyin(const QString &text, const QStringList &args, QString *error)
 {
+    bool tones = false;
+    for (const QString &a : args) {
+        if (a != u"--tones") {
+            *error = QStringLiteral("pinyin: unknown option '%1'").arg(a);
+            return std::nullopt;
+        }
+        tones = true;
+    }
+    // An empty text reads as an empty text whatever the table. The arguments are checked with one
+    // before any file is read, and that check must neither fail for want of a table nor parse it.
+    if (text.isEmpty())
+        return QString();
     const QString path = dataFileForReading(kPinyinTableFile);
     const std::optional<textops::PinyinTable> table = readPinyinTable(path);
     if (!table) {
         *error = QStringLiteral("pinyin: no pinyin table at %1").arg(path);
         return std::nullopt;
     }
-    return textops::annotatePinyin(text, *table);
+    return textops::annotatePinyinByWords(text, *table, tones);
 }
 
 std::optional<QString> sort(const QString &text, const QStringList &args, QString *error)
@@ -73,7 +86,7 @@ std::optional<textops::PinyinTable> readPinyinTable(const QString &path)
 std::span<const TextCommand> toolTable()
 {
     static const TextCommand kTable[] = {
-        {.item = "mnshztpy", .name = "pinyin", .run = pinyin},
+        {.item = "mnshztpy", .name = "pinyin", .args = "[--tones]", .maxArgs = 1, .run = pinyin},
         {.item = "mntsort", .name = "sort", .args = "[--desc|--random] [--unique] [--sep X]", .maxArgs = 4, .run = sort},
         // Tab-separated cells, as a spreadsheet copies them, unless told otherwise.
         {.item = "mntexcel", .name = "table", .args = "[DELIM]", .maxArgs = 1,

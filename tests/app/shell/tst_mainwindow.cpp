@@ -352,6 +352,7 @@ private Q_SLOTS:
         QTest::newRow("recent files") << u"mnshistory"_s << u"memoryls"_s << true;
         QTest::newRow("pane at start") << u"mnsstart"_s << u"startleft"_s << true;
         QTest::newRow("open last file") << u"mnsopen"_s << u"autoopen"_s << true;
+        QTest::newRow("pinyin tones") << u"mnopytone"_s << u"pinyintone"_s << true;
     }
     void switchesKeepTheirMarks()
     {

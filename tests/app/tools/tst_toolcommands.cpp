@@ -156,6 +156,41 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(r.out), u"zhong\r\n  中\r\n\r\nzhong\r\n  中"_s);
     }
 
+    // The Options switch puts tone marks on the menu command's readings, which go by word.
+    void pinyinTonesFromTheMenu()
+    {
+        Session s;
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        s.start();
+        s.trigger(u"mnopytone"_s);
+        QVERIFY(s.action(u"mnopytone"_s)->isChecked());
+        s.editor().setText(u"去银行\r\n女儿\r\n"_s);
+        s.editor().select(0, s.editor().textLength());
+        s.trigger(u"mnshztpy"_s);
+        QCOMPARE(s.editor().text(), u"qù yín háng\r\n去 银   行\r\n\r\nnǚ ér\r\n女 儿\r\n"_s);
+    }
+
+    void pinyinOptionsOnTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("tones") << QStringList{u"pinyin"_s, u"--tones"_s} << 0 << u"银行里的女儿yín háng lǐ de nǚ ér "_s;
+        QTest::newRow("by word without") << QStringList{u"pinyin"_s} << 0 << u"银行里的女儿yin hang li de nü er "_s;
+        QTest::newRow("unknown option") << QStringList{u"pinyin"_s, u"--tone"_s} << 2 << QString();
+    }
+    void pinyinOptionsOnTheCommandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        Session s;
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        const CliRun r = runCli(args, u"银行里的女儿"_s.toUtf8());
+        QCOMPARE(r.status, status);
+        QCOMPARE(QString::fromUtf8(r.out), out);
+    }
+
     void sortNeedsASelection()
     {
         Session s;
