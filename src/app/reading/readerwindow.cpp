@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cmath>
@@ -77,6 +78,9 @@ Frmread::Frmread(SettingsStore &settings, Prompter &prompter, FilePane &pane, co
     m_remeasure.setSingleShot(true);
     m_remeasure.setInterval(0);
     connect(&m_remeasure, &QTimer::timeout, this, &Frmread::measure);
+    m_measureRetry.setSingleShot(true);
+    m_measureRetry.setInterval(250);
+    connect(&m_measureRetry, &QTimer::timeout, this, &Frmread::measure);
     buildMenu();
 
     // Opening: each step on its own.
@@ -93,6 +97,7 @@ Frmread::Frmread(SettingsStore &settings, Prompter &prompter, FilePane &pane, co
     m_loop->setChecked(loop.isEmpty() || loop.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
     if (QScreen *s = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen())
         setGeometry(s->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
     m_text->setText(source.text);
     m_shownPath = source.path;
     m_step = reading::scrollStepFromSetting(m_settings.read(keys::readerSpeed));
@@ -175,7 +180,19 @@ void Frmread::measure()
     const QFont font = m_text->font();
     const int textHeight = pixelsToTwips(QFontMetrics(font).height());
     m_lineHeight = reading::lineHeight(textHeight, font.pointSizeF() > 0 ? font.pointSizeF() : 12.0);
-    m_lines = m_text->lineCount();
+    // Counting display lines needs the whole text laid out. A long text is laid out by the widget in
+    // steps while the reader already shows its first page; until then its paragraphs stand in for
+    // its lines, and the count is taken again (a few seconds at the most).
+    constexpr int kCountAtOnce = 1 << 20; // characters
+    constexpr int kLongestWait = 40;      // retries of a quarter second
+    if (m_text->textLength() > kCountAtOnce && !m_text->layoutComplete() && m_measureWaits < kLongestWait) {
+        ++m_measureWaits;
+        m_lines = m_text->widget()->document()->blockCount();
+        m_measureRetry.start();
+    } else {
+        m_measureWaits = 0;
+        m_lines = m_text->lineCount();
+    }
     m_controlHeight = double(m_lines) * m_lineHeight;
 }
 

@@ -113,6 +113,8 @@ private:
     std::unique_ptr<platform::EditorControl> m_text;
     FrameClock *m_clock = nullptr;
     QTimer m_remeasure;
+    QTimer m_measureRetry;
+    int m_measureWaits = 0;
     QMenu *m_menu = nullptr;
     QAction *m_start = nullptr;
     QAction *m_loop = nullptr;

@@ -143,7 +143,7 @@ void ReadingCommands::toggleMusic()
         return;
     }
     item->setText(kMusicPlaying);
-    const QStringList files = m_ctx.prompter.openFiles(QString(), reading::musicFileFilter(),
+    const QStringList files = m_ctx.prompter.openFiles(QStringLiteral("播放音乐"), reading::musicFileFilter(),
                                                        m_ctx.filePane ? m_ctx.filePane->folder() : QString());
     if (files.isEmpty()) {
         stop();

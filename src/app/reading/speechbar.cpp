@@ -24,10 +24,10 @@ struct Button {
     const char16_t *tip;
 };
 
-// The symbols of a media player's buttons, one per action.
+// The symbols of a media player's buttons, one per action, from characters every CJK font has.
 constexpr Button kButtons[8] = {
-    {u"▶", u"朗读全文或选定文本"}, {u"⏪", u"减慢朗读速度"}, {u"⏩", u"加快朗读速度"}, {u"⏮", u"返回上句朗读"},
-    {u"⏭", u"跳过一句"},           {u"⏸", u"暂停或继续朗读"}, {u"⏹", u"停止朗读"},     {u"✕", u"关闭朗读工具栏"},
+    {u"▶", u"朗读全文或选定文本"}, {u"«", u"减慢朗读速度"},   {u"»", u"加快朗读速度"}, {u"|◀", u"返回上句朗读"},
+    {u"▶|", u"跳过一句"},          {u"‖", u"暂停或继续朗读"}, {u"■", u"停止朗读"},     {u"✕", u"关闭朗读工具栏"},
 };
 
 const QString kIdleStyle = QStringLiteral("QLabel { color: #800080; background: #FFC0FF; border: none; }");
