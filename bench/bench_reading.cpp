@@ -2,7 +2,6 @@
 // Reading mode on a 20 MB novel: the time to enter it (copy, wrap and count the lines) and the
 // frames per second of the smooth scroll, offscreen, each frame one scroll step and one repaint.
 // And the speech bar's start latency: from speaking a paragraph to its first word.
-#include "widgetbenchmain.h"
 #include "app/reading/readerwindow.h"
 #include "app/settings/settingsstore.h"
 #include "app/shell/filepane.h"
@@ -10,6 +9,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "reading/speechvoice.h"
+#include "widgetbenchmain.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -78,7 +78,8 @@ void BM_SmoothScrollFrame(benchmark::State &state)
 
 void BM_SpeechStartLatency(benchmark::State &state)
 {
-    const QString paragraph = QStringLiteral("满纸荒唐言，一把辛酸泪！都云作者痴，谁解其中味？此开卷第一回也。作者自云：因曾历过一番梦幻之后，故将真事隐去。");
+    const QString paragraph = QStringLiteral("满纸荒唐言，一把辛酸泪！都云作者痴，谁解其中味？此开卷第一回也。作者自云"
+                                             "：因曾历过一番梦幻之后，故将真事隐去。");
     reading::SpeechVoice voice(reading::SpeechVoice::Output::Silent);
     for (auto _ : state) {
         QEventLoop loop;

@@ -62,9 +62,10 @@ void Playlist::clear()
 QString musicFileFilter()
 {
     // The captions are the ones users know; the patterns add lower case, which a Linux folder needs.
-    return QStringLiteral("MP3文件(*.MP3)|*.mp3;*.MP3|WAV音频(*.WAV)|*.wav;*.WAV|迷碟音频(*.mid;*.rmi)|*.mid;*.rmi;*.MID;*.RMI|"
-                          "AVI文件(*.AVI)|*.avi;*.AVI|CD文件(*.CDA)|*.cda;*.CDA|MPEG文件(*.MPG;*.MPEG)|*.mpg;*.mpeg;*.MPG;*.MPEG|"
-                          "ASF文件(*.ASF)|*.asf;*.ASF|WMA文件(*.WMA)|*.wma;*.WMA|所有文件(*.*)|*.*");
+    return QStringLiteral(
+        "MP3文件(*.MP3)|*.mp3;*.MP3|WAV音频(*.WAV)|*.wav;*.WAV|迷碟音频(*.mid;*.rmi)|*.mid;*.rmi;*.MID;*.RMI|"
+        "AVI文件(*.AVI)|*.avi;*.AVI|CD文件(*.CDA)|*.cda;*.CDA|MPEG文件(*.MPG;*.MPEG)|*.mpg;*.mpeg;*.MPG;*.MPEG|"
+        "ASF文件(*.ASF)|*.asf;*.ASF|WMA文件(*.WMA)|*.wma;*.WMA|所有文件(*.*)|*.*");
 }
 
 } // namespace reading

@@ -17,7 +17,10 @@ inline constexpr int kStepChange = 2;
 // The saved "readspeed": anything but a positive whole number gives the default step.
 int scrollStepFromSetting(const QString &value);
 // Starting or pausing with step 0 first sets a visible speed.
-inline int stepForStart(int step) { return step == 0 ? kStartingStep : step; }
+inline int stepForStart(int step)
+{
+    return step == 0 ? kStartingStep : step;
+}
 
 // Height of a reader line from the height of "TT" in the reader's font and its size in points:
 // textHeight × points / 8, ties to even. Never below 1, so the line count can always divide by it.
@@ -37,8 +40,14 @@ struct ScrollTick {
 ScrollTick scrollTick(double top, int step, int windowHeight, double controlHeight);
 
 // Font size commands, whole points.
-inline int biggerFontSize(int points) { return points * 2; }
-inline int smallerFontSize(int points) { return points / 2; }
+inline int biggerFontSize(int points)
+{
+    return points * 2;
+}
+inline int smallerFontSize(int points)
+{
+    return points / 2;
+}
 
 // Stepping through the main window's file list from the reader. direction: +1 (前一文件) or −1
 // (后一文件). Either the new index or the message that ends the step.

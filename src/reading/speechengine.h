@@ -26,7 +26,7 @@ struct SpokenWord {
 };
 
 struct SpeechChunk {
-    QByteArray pcm;      // signed 16-bit mono samples
+    QByteArray pcm; // signed 16-bit mono samples
     int sampleRate = 0;
     QList<SpokenWord> words;
     bool complete = false; // false when the engine failed or the synthesis was cancelled

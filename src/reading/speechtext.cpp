@@ -14,24 +14,12 @@ constexpr int kFastestWpm = 450;
 
 bool endsSentence(QChar c)
 {
-    switch (c.unicode()) {
-    case u'。': case u'！': case u'？': case u'；': case u'…':
-    case u'!': case u'?': case u';': case u'.':
-        return true;
-    default:
-        return false;
-    }
+    return QStringView(u"。！？；…!?;.").contains(c);
 }
 
 bool closesQuote(QChar c)
 {
-    switch (c.unicode()) {
-    case u'”': case u'’': case u'」': case u'』': case u'）': case u'》': case u'】':
-    case u'"': case u'\'': case u')': case u']':
-        return true;
-    default:
-        return false;
-    }
+    return QStringView(u"”’」』）》】\"')]").contains(c);
 }
 
 bool isBreak(QChar c)

@@ -12,7 +12,10 @@ namespace reading {
 // The speech bar's rate runs from −10 to 10; 0 is the engine's normal speed.
 inline constexpr int kMinRate = -10;
 inline constexpr int kMaxRate = 10;
-inline bool rateInRange(int rate) { return rate >= kMinRate && rate <= kMaxRate; }
+inline bool rateInRange(int rate)
+{
+    return rate >= kMinRate && rate <= kMaxRate;
+}
 
 // espeak-ng's words per minute: −10 is its slowest (80), 0 its default (175), 10 its fastest (450).
 // Rates outside the range are clamped.

@@ -91,14 +91,20 @@ void SpeechVoice::request(int sentence)
     const quint64 generation = m_generation;
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     // The worker only posts back while this object lives: the destructor waits for the thread.
-    QMetaObject::invokeMethod(m_worker, [this, text, voice, wpm, generation, sentence, cancel] {
-        SpeechChunk chunk = synthesize(text, voice, wpm, cancel.get());
-        if (cancel->load())
-            return;
-        QMetaObject::invokeMethod(this, [this, generation, sentence, chunk = std::move(chunk)]() mutable {
-            chunkReady(generation, sentence, std::move(chunk));
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, text, voice, wpm, generation, sentence, cancel] {
+            SpeechChunk chunk = synthesize(text, voice, wpm, cancel.get());
+            if (cancel->load())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, sentence, chunk = std::move(chunk)]() mutable {
+                    chunkReady(generation, sentence, std::move(chunk));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void SpeechVoice::chunkReady(quint64 generation, int sentence, SpeechChunk chunk)

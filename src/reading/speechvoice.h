@@ -86,12 +86,12 @@ private:
 
     QString m_text;
     QList<TextSpan> m_sentences;
-    int m_sentence = -1;      // being spoken
-    int m_requested = -1;     // the furthest sentence asked of the worker
+    int m_sentence = -1;  // being spoken
+    int m_requested = -1; // the furthest sentence asked of the worker
     std::map<int, SpeechChunk> m_ready;
     bool m_active = false;
     bool m_paused = false;
-    bool m_waiting = false;   // for the sentence to come back from the worker
+    bool m_waiting = false; // for the sentence to come back from the worker
 
     SpeechChunk m_playing;
     int m_nextWord = 0;

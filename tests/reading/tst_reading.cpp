@@ -61,7 +61,7 @@ void TestReading::lineHeight_data()
     QTest::addColumn<int>("textHeight");
     QTest::addColumn<double>("points");
     QTest::addColumn<int>("expected");
-    QTest::newRow("12 pt") << 285 << 12.0 << 428;     // 427.5: ties go to even
+    QTest::newRow("12 pt") << 285 << 12.0 << 428;                  // 427.5: ties go to even
     QTest::newRow("tie rounds down to even") << 300 << 3.0 << 112; // 112.5
     QTest::newRow("grows with the square") << 570 << 24.0 << 1710;
     QTest::newRow("tiny font never divides by 0") << 15 << 0.0 << 1;
@@ -245,8 +245,8 @@ void TestReading::sentenceSpans_data()
     QTest::newRow("Chinese with quotes") << u"他说：“好。”我走了！对吗？？"_s
                                          << QStringList{u"他说：“好。”"_s, u"我走了！"_s, u"对吗？？"_s};
     QTest::newRow("lines and blank lines") << u"甲\r\n\r\n乙"_s << QStringList{u"甲\r\n"_s, u"乙"_s};
-    QTest::newRow("Western stops only before blanks") << u"Pi is 3.14. Done..."_s
-                                                      << QStringList{u"Pi is 3.14."_s, u" Done..."_s};
+    QTest::newRow("Western stops only before blanks")
+        << u"Pi is 3.14. Done..."_s << QStringList{u"Pi is 3.14."_s, u" Done..."_s};
     QTest::newRow("no end mark") << u"no end"_s << QStringList{u"no end"_s};
 }
 

@@ -67,10 +67,10 @@ void TestSpeechVoice::wordsPointIntoTheText_data()
     QTest::addColumn<QStringList>("words");
     QTest::newRow("English, two sentences") << u"en-gb"_s << u"Read this. Then <that> & more."_s
                                             << QStringList{u"Read"_s, u"this"_s, u"Then"_s, u"that"_s, u"more"_s};
-    QTest::newRow("Chinese, a word per character") << u"cmn"_s << u"你好。\r\n世界"_s
-                                                   << QStringList{u"你"_s, u"好"_s, u"世"_s, u"界"_s};
-    QTest::newRow("mixed, past a character outside the BMP") << u"cmn"_s << u"\U00020000字 hello 书"_s
-                                                             << QStringList{u"\U00020000"_s, u"字"_s, u"hello"_s, u"书"_s};
+    QTest::newRow("Chinese, a word per character")
+        << u"cmn"_s << u"你好。\r\n世界"_s << QStringList{u"你"_s, u"好"_s, u"世"_s, u"界"_s};
+    QTest::newRow("mixed, past a character outside the BMP")
+        << u"cmn"_s << u"\U00020000字 hello 书"_s << QStringList{u"\U00020000"_s, u"字"_s, u"hello"_s, u"书"_s};
 }
 
 void TestSpeechVoice::wordsPointIntoTheText()

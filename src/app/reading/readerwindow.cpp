@@ -128,8 +128,10 @@ void Frmread::buildMenu()
     m_menu->addSeparator();
     addItem(QStringLiteral("rfast"), QStringLiteral("加快速度(&Q)"), nullptr);
     addItem(QStringLiteral("rlow"), QStringLiteral("减慢速度(&L)"), nullptr);
-    connect(m_menu->findChild<QAction *>(QStringLiteral("rfast")), &QAction::triggered, this, [this] { changeStep(reading::kStepChange); });
-    connect(m_menu->findChild<QAction *>(QStringLiteral("rlow")), &QAction::triggered, this, [this] { changeStep(-reading::kStepChange); });
+    connect(m_menu->findChild<QAction *>(QStringLiteral("rfast")), &QAction::triggered, this,
+            [this] { changeStep(reading::kStepChange); });
+    connect(m_menu->findChild<QAction *>(QStringLiteral("rlow")), &QAction::triggered, this,
+            [this] { changeStep(-reading::kStepChange); });
     m_menu->addSeparator();
     addItem(QStringLiteral("rfont"), QStringLiteral("改变字体(&F)"), &Frmread::chooseFont);
     addItem(QStringLiteral("rbigfont"), QStringLiteral("加大字号(&G)"), &Frmread::biggerFont);

@@ -29,8 +29,7 @@ class FrameClock : public QAbstractAnimation
 public:
     explicit FrameClock(std::function<void(int ms)> frame, QObject *parent = nullptr)
         : QAbstractAnimation(parent), m_frame(std::move(frame))
-    {
-    }
+    {}
     int duration() const override { return -1; }
 
 protected:
@@ -49,8 +48,8 @@ class Frmread : public QWidget
 
 public:
     struct Source {
-        QString text;         // the document's Text
-        QString path;         // the document's file, empty when untitled
+        QString text; // the document's Text
+        QString path; // the document's file, empty when untitled
     };
 
     Frmread(SettingsStore &settings, platform::Prompter &prompter, FilePane &pane, const Source &source,
@@ -119,11 +118,11 @@ private:
     QAction *m_start = nullptr;
     QAction *m_loop = nullptr;
 
-    double m_top = 0;              // twips; negative once the text has moved up
-    int m_step = 20;               // twips per tick
-    int m_lineHeight = 1;          // twips
+    double m_top = 0;     // twips; negative once the text has moved up
+    int m_step = 20;      // twips per tick
+    int m_lineHeight = 1; // twips
     int m_lines = 0;
-    double m_controlHeight = 0;    // twips
+    double m_controlHeight = 0; // twips
     int m_lastFrameMs = 0;
     double m_pendingTicks = 0;
     QString m_folder;

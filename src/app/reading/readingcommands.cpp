@@ -69,9 +69,8 @@ void ReadingCommands::bind(CommandMap &map)
     m_map = &map;
     CommandContext &ctx = m_ctx;
     map.bind(QStringLiteral("mntread"), [this] { openReader(); });
-    map.bind(QStringLiteral("mntenglish"), [this, &ctx] {
-        m_speech.open(ctx, [&ctx] { return new FrmEng(ctx.editor, ctx.prompter, ctx.window); });
-    });
+    map.bind(QStringLiteral("mntenglish"),
+             [this, &ctx] { m_speech.open(ctx, [&ctx] { return new FrmEng(ctx.editor, ctx.prompter, ctx.window); }); });
     // The check mark is the switch; the heartbeat reads it.
     map.bind(QStringLiteral("mnoread"), [] {});
     map.bind(QStringLiteral("mnopageup"), [this] { togglePaging(); });
@@ -89,7 +88,8 @@ void ReadingCommands::openReader()
 {
     CommandContext &ctx = m_ctx;
     const Frmread::Source source{ctx.editor.text(), ctx.document ? ctx.document->currentPath() : QString()};
-    m_reader.open(ctx, [&ctx, source] { return new Frmread(ctx.settings, ctx.prompter, *ctx.filePane, source, ctx.window); });
+    m_reader.open(
+        ctx, [&ctx, source] { return new Frmread(ctx.settings, ctx.prompter, *ctx.filePane, source, ctx.window); });
 }
 
 void ReadingCommands::togglePaging()
@@ -104,8 +104,9 @@ void ReadingCommands::togglePaging()
     item->setText(kPagingRunning);
     if (QAction *scroll = action("mnoread"))
         scroll->setChecked(false);
-    const std::optional<QString> answer = m_ctx.prompter.input(
-        QStringLiteral("请输入自动翻页间隔时间,单位为秒"), QStringLiteral("设置自动翻页间隔时间"), QStringLiteral("50"));
+    const std::optional<QString> answer = m_ctx.prompter.input(QStringLiteral("请输入自动翻页间隔时间,单位为秒"),
+                                                               QStringLiteral("设置自动翻页间隔时间"),
+                                                               QStringLiteral("50"));
     if (const std::optional<int> seconds = reading::pageIntervalFromAnswer(answer.value_or(QString())))
         m_pages.interval = *seconds;
 }

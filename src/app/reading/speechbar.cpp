@@ -31,7 +31,8 @@ constexpr Button kButtons[8] = {
 };
 
 const QString kIdleStyle = QStringLiteral("QLabel { color: #800080; background: #FFC0FF; border: none; }");
-const QString kHoverStyle = QStringLiteral("QLabel { color: #800080; background: #FF80FF; border: 1px solid #800080; }");
+const QString kHoverStyle = QStringLiteral(
+    "QLabel { color: #800080; background: #FF80FF; border: 1px solid #800080; }");
 
 } // namespace
 
@@ -71,7 +72,8 @@ FrmEng::FrmEng(platform::EditorControl &editor, platform::Prompter &prompter, QW
         prompter.message(QStringLiteral("可能您的电脑没有安装 espeak-ng 语音引擎及其语音数据，本功能\r\n"
                                         "不能使用,请安装 espeak-ng 和 espeak-ng-data\r\n"
                                         "中英文语音数据后再使用!"),
-                         platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Information, QStringLiteral("提示"));
+                         platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Information,
+                         QStringLiteral("提示"));
     }
     for (const reading::VoiceInfo &v : m_voice.voices())
         m_voices->addItem(v.description);
@@ -160,7 +162,8 @@ bool FrmEng::eventFilter(QObject *watched, QEvent *event)
     for (int i = 0; i < 8; ++i) {
         if (watched != m_buttons[size_t(i)])
             continue;
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             press(i);
             return true;
         }

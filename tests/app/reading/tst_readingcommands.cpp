@@ -31,8 +31,14 @@ QByteArray silentWav(int milliseconds)
     constexpr int rate = 8000;
     const quint32 data = quint32(rate * milliseconds / 1000 * 2);
     QByteArray b;
-    const auto u32 = [&b](quint32 v) { for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF)); };
-    const auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)); b.append(char(v >> 8)); };
+    const auto u32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const auto u16 = [&b](quint16 v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
     b.append("RIFF");
     u32(36 + data);
     b.append("WAVEfmt ");
@@ -260,12 +266,12 @@ void TestReadingCommands::speechSelectsEachWordOfTheSelection()
     bar->voice().setRate(10);
     QStringList selected;
     QSignalSpy done(&bar->voice(), &reading::SpeechVoice::finished);
-    connect(&bar->voice(), &reading::SpeechVoice::word, this, [&] {
-        selected << u"%1:%2"_s.arg(s.editor().selStart()).arg(s.editor().selText());
-    });
+    connect(&bar->voice(), &reading::SpeechVoice::word, this,
+            [&] { selected << u"%1:%2"_s.arg(s.editor().selStart()).arg(s.editor().selText()); });
     QTest::mouseClick(bar->findChild<QLabel *>(u"lbleng_0"_s), Qt::LeftButton);
     QVERIFY(done.wait(30000));
-    QCOMPARE(selected, (QStringList{u"100:朗"_s, u"101:读"_s, u"102:中"_s, u"103:文"_s, u"105:and"_s, u"109:English"_s}));
+    QCOMPARE(selected,
+             (QStringList{u"100:朗"_s, u"101:读"_s, u"102:中"_s, u"103:文"_s, u"105:and"_s, u"109:English"_s}));
     delete bar;
 }
 
