@@ -9,6 +9,8 @@ packages=(
   libopencc-dev libopencc-data unicode-data bzip2
   rime-data-pinyin-simp rime-data-terra-pinyin # the word lists the pinyin word table is built from
   libbenchmark-dev
+  libespeak-ng-dev espeak-ng-data # the speech bar
+  qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good # speech sound, music player
   xauth xvfb
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
 )

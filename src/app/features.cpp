@@ -6,6 +6,7 @@
 #include "app/conversion/conversioncommands.h"
 #include "app/files/filecommands.h"
 #include "app/generators/generatorcommands.h"
+#include "app/reading/readingcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
 #include "app/web/webcommands.h"
@@ -17,7 +18,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
-        makeClipboardCommands,
+        makeClipboardCommands, makeReadingCommands,
         makeWebCommands,
     };
     return kAll;

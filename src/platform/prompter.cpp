@@ -114,6 +114,11 @@ QString QtPrompter::openFile(const QString &title, const QString &filter, const 
     return QFileDialog::getOpenFileName(m_parent, title, dir, toQtFilter(filter));
 }
 
+QStringList QtPrompter::openFiles(const QString &title, const QString &filter, const QString &dir)
+{
+    return QFileDialog::getOpenFileNames(m_parent, title, dir, toQtFilter(filter));
+}
+
 QString QtPrompter::saveFile(const QString &title, const QString &filter, const QString &proposedPath)
 {
     // Overwriting is asked about by the dialog itself.
@@ -162,6 +167,15 @@ QString ScriptedPrompter::openFile(const QString &title, const QString &filter, 
 {
     m_shown.append({Shown::Kind::OpenFile, title, filter, dir});
     return next().toString();
+}
+
+QStringList ScriptedPrompter::openFiles(const QString &title, const QString &filter, const QString &dir)
+{
+    m_shown.append({Shown::Kind::OpenFile, title, filter, dir});
+    const QVariant v = next();
+    return v.typeId() == QMetaType::QStringList ? v.toStringList()
+           : v.toString().isEmpty()             ? QStringList()
+                                                : QStringList{v.toString()};
 }
 
 QString ScriptedPrompter::saveFile(const QString &title, const QString &filter, const QString &proposedPath)

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -32,6 +33,12 @@ public:
                                          const QString &defaultText) = 0;
     // filter in the described form "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"; empty when cancelled.
     virtual QString openFile(const QString &title, const QString &filter, const QString &dir) = 0;
+    // Several files at once; empty when cancelled. A prompter that picks one file at a time gives one.
+    virtual QStringList openFiles(const QString &title, const QString &filter, const QString &dir)
+    {
+        const QString path = openFile(title, filter, dir);
+        return path.isEmpty() ? QStringList() : QStringList{path};
+    }
     virtual QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) = 0;
     virtual std::optional<QColor> color(const QColor &initial) = 0;
     virtual std::optional<QFont> font(const QFont &initial) = 0;
@@ -50,6 +57,7 @@ public:
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &filter, const QString &dir) override;
+    QStringList openFiles(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
@@ -72,7 +80,8 @@ public:
         Icon icon = Icon::None;
     };
 
-    // Answer, QString (input, file dialogs), QColor, QFont; a null QVariant cancels.
+    // Answer, QString (input, file dialogs), QStringList (several files), QColor, QFont; a null
+    // QVariant cancels.
     void enqueue(const QVariant &answer) { m_answers.append(answer); }
     const QList<Shown> &shown() const { return m_shown; }
     void clearShown() { m_shown.clear(); }
@@ -81,6 +90,7 @@ public:
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &filter, const QString &dir) override;
+    QStringList openFiles(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;

@@ -58,6 +58,14 @@ inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.ba
 
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
+
+// The full-screen reader. Its remembered file shares the recent list's fourth key.
+inline constexpr SettingKey readerBackColor{kSetting, "rbcolor"}; // decimal, red in the low byte
+inline constexpr SettingKey readerFontSize{kSetting, "rbfsize"};
+inline constexpr SettingKey readerLoop{kSetting, "round"};        // missing: on
+inline constexpr SettingKey readerSpeed{kSetting, "readspeed"};
+inline constexpr SettingKey readerTop{kSetting, "top"};
+inline constexpr SettingKey readerHistory{kRecentSection, "history(3)"};
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
 
 } // namespace app::keys
