@@ -8,6 +8,7 @@ packages=(
   fonts-wqy-microhei adwaita-icon-theme
   libopencc-dev libopencc-data unicode-data bzip2
   libbenchmark-dev
+  libhunspell-dev hunspell-en-us # spell check: the library and the English dictionary
   xauth xvfb
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
 )

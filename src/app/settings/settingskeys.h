@@ -52,6 +52,10 @@ inline constexpr SettingKey rememberRecent{kSetting, "memoryls", "False"};
 inline constexpr SettingKey separatorStyle{kSetting, "lineword"};
 inline constexpr SettingKey signature{kSetting, "yourname"};
 
+// The reference tools.
+inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0"}; // the symbol set last shown
+inline constexpr SettingKey reminderText{kSetting, "tipinfor"};   // what the reminder says
+
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
