@@ -50,6 +50,34 @@ bool SpellChecker::load(const SpellDictionary &dictionary)
                                         QFile::encodeName(dictionary.dicPath).constData());
     m_utf8 = QString::fromStdString(h->get_dict_encoding()).compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) == 0;
     m_hunspell = std::move(h);
+    m_alphabet.clear();
+    QFile aff(dictionary.affPath);
+    if (aff.open(QIODevice::ReadOnly)) {
+        // The letters suggestions are tried with: the dictionary's alphabet, in its own encoding.
+        for (int n = 0; n < 2000 && !aff.atEnd(); ++n) {
+            const QByteArray line = aff.readLine().trimmed();
+            if (!line.startsWith("TRY "))
+                continue;
+            const QString letters = decode(line.mid(4).trimmed().toStdString());
+            for (const char32_t c : letters.toUcs4()) {
+                m_alphabet.insert(c);
+                m_alphabet.insert(QChar::toLower(c));
+                m_alphabet.insert(QChar::toUpper(c));
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+bool SpellChecker::inAlphabet(const QString &word) const
+{
+    if (m_alphabet.isEmpty())
+        return true;
+    for (const char32_t c : word.toUcs4()) {
+        if (QChar::isLetter(c) && !m_alphabet.contains(c))
+            return false;
+    }
     return true;
 }
 
@@ -167,7 +195,7 @@ bool SpellingWalk::next(const SpellChecker &checker)
                 again = true;
                 break;
             }
-            if (m_ignored.contains(word) || checker.isCorrect(word))
+            if (m_ignored.contains(word) || !checker.inAlphabet(word) || checker.isCorrect(word))
                 continue;
             m_word = at;
             m_pos = at.start + at.length;

@@ -42,6 +42,9 @@ public:
     QStringList suggestions(const QString &word) const;
     // Accepted for the rest of this checker's life ("ignore all").
     void accept(const QString &word);
+    // Whether every letter of word belongs to the dictionary's alphabet (its TRY letters): a word of
+    // another script (a Greek π in an English text) is none of this dictionary's business.
+    bool inAlphabet(const QString &word) const;
 
 private:
     std::string encode(const QString &word) const;
@@ -49,6 +52,7 @@ private:
 
     std::unique_ptr<Hunspell> m_hunspell;
     bool m_utf8 = true;
+    QSet<char32_t> m_alphabet; // empty: every letter
 };
 
 // A word of the text: letters of any script but Chinese characters, with inner apostrophes and

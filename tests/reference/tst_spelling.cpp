@@ -41,6 +41,14 @@ private Q_SLOTS:
         QVERIFY(checker.suggestions(u"editr"_s).contains(u"editor"_s));
         checker.accept(u"Quillet"_s);
         QVERIFY(checker.isCorrect(u"Quillet"_s));
+
+        // Only the words of the dictionary's own alphabet are its business.
+        QVERIFY(checker.inAlphabet(u"Café"_s));
+        QVERIFY(!checker.inAlphabet(u"π"_s));
+        reference::SpellingWalk walk(u"π ∴ ωmega teh"_s);
+        QVERIFY(walk.next(checker));
+        QCOMPARE(walk.word(), u"teh"_s);
+        QVERIFY(!walk.next(checker));
     }
 
     void missingDictionary()

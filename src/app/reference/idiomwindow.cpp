@@ -39,7 +39,8 @@ Frmcenyu::Frmcenyu(platform::EditorControl &editor, platform::Prompter &prompter
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setMinimumWidth(200);
+    // A fixed width, so the columns stay put whatever entry is shown.
+    m_list->setFixedWidth(240);
     m_scroll = new QScrollBar(Qt::Horizontal, this);
     m_scroll->setObjectName(QStringLiteral("HScroll1"));
     m_scroll->setRange(0, 0);

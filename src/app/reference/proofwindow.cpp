@@ -38,9 +38,11 @@ Frmcnabc::Frmcnabc(platform::EditorControl &editor, platform::Prompter &prompter
     m_suggestions->setObjectName(QStringLiteral("List1_1"));
     m_entries = new QListWidget(this);
     m_entries->setObjectName(QStringLiteral("List1_0"));
-    // One line: the entry being checked.
+    // One line, the entry being checked, shown but not chosen from: the walk decides which it is.
+    m_entries->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_entries->setFocusPolicy(Qt::NoFocus);
+    m_entries->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_entries->setFixedHeight(m_entries->fontMetrics().height() + 8);
-    m_entries->setEnabled(false);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("PBar1"));
     m_progress->setRange(0, 0);
@@ -94,6 +96,8 @@ void Frmcnabc::load(const QString &path)
     m_walk.emplace(reference::proofEntries(*file));
     for (const reference::ProofEntry &e : m_walk->entries())
         m_entries->addItem(e.line);
+    if (m_entries->count() > 0)
+        m_entries->setFixedHeight(m_entries->sizeHintForRow(0) + 2 * m_entries->frameWidth());
     m_progress->setRange(0, int(m_walk->entries().size()));
     m_progress->setValue(0);
     apply(m_walk->begin(m_editor.text()));

@@ -62,6 +62,7 @@ Frmspell::Frmspell(platform::EditorControl &editor, const QList<reference::Spell
     }
     buttons[2]->setDefault(true);
     m_wordButtons = buttons.mid(0, 4);
+    m_close = buttons[4];
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(notFound, 0, 0);
@@ -137,6 +138,9 @@ void Frmspell::showWord()
         m_context->clear();
         m_word->clear();
         m_status->setText(QStringLiteral("拼写检查完成。"));
+        // Enter now gives the corrected text back.
+        m_close->setDefault(true);
+        m_close->setFocus();
         return;
     }
     const QString text = m_walk->text();

@@ -57,6 +57,7 @@ private:
     QComboBox *m_dictionary = nullptr;
     QLabel *m_status = nullptr;
     QList<QPushButton *> m_wordButtons;
+    QPushButton *m_close = nullptr;
 };
 
 } // namespace app
