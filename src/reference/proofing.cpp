@@ -109,7 +109,8 @@ ProofingWalk::Step ProofingWalk::changeAll(const QString &text)
 {
     if (m_current < 0)
         return {};
-    const QString changed = replaceEvery(text, m_word, m_replacement, &m_replaced);
+    // A word without a suggestion has nothing to become: replacing it would only delete it.
+    const QString changed = m_suggestions.isEmpty() ? text : replaceEvery(text, m_word, m_replacement, &m_replaced);
     Step s = findFrom(changed, m_current + 1);
     if (changed != text)
         s.newText = changed;
@@ -120,7 +121,7 @@ ProofingWalk::Step ProofingWalk::changeAutomatically(const QString &text)
 {
     if (m_current < 0)
         return {};
-    QString changed = replaceEvery(text, m_word, m_replacement, &m_replaced);
+    QString changed = m_suggestions.isEmpty() ? text : replaceEvery(text, m_word, m_replacement, &m_replaced);
     Step s;
     for (int i = m_current + 1; i < m_entries.size(); ++i) {
         m_current = i;

@@ -78,6 +78,18 @@ private Q_SLOTS:
         QCOMPARE(walk.replacedCount(), 2);
     }
 
+    void entryWithoutSuggestionIsNeverDeleted()
+    {
+        const QString text = u"按步就班，按步就班"_s;
+        reference::ProofingWalk all(reference::proofEntries(kDictionary));
+        QCOMPARE(all.begin(text).selStart, 0);
+        QCOMPARE(all.word(), u"按步就班"_s);
+        QVERIFY(!all.changeAll(text).newText);
+        reference::ProofingWalk automatic(reference::proofEntries(kDictionary));
+        automatic.begin(text);
+        QVERIFY(!automatic.changeAutomatically(text).newText);
+    }
+
     void automatic_data()
     {
         QTest::addColumn<QString>("text");
