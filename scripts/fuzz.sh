@@ -13,7 +13,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web fuzz_reference
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -150,6 +150,9 @@ mkdir -p "$build/corpus/settings"
 mkdir -p "$build/corpus/web"
 "$build/fuzz/fuzz_web" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/web" "$fixtures/html"
+mkdir -p "$build/corpus/reference"
+"$build/fuzz/fuzz_reference" -max_total_time="$seconds" -timeout=20 -max_len=16384 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/reference"
 mkdir -p "$build/corpus/textcli"
 "$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"

@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   libespeak-ng-dev espeak-ng-data # the speech bar
   qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good # speech sound, music player
+  libhunspell-dev hunspell-en-us # spell check: the library and the English dictionary
   xauth xvfb
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
 )

@@ -7,6 +7,7 @@
 #include "app/files/filecommands.h"
 #include "app/generators/generatorcommands.h"
 #include "app/reading/readingcommands.h"
+#include "app/reference/referencecommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
 #include "app/web/webcommands.h"
@@ -18,7 +19,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
-        makeClipboardCommands, makeReadingCommands,
+        makeClipboardCommands, makeReadingCommands, makeReferenceCommands,
         makeWebCommands,
     };
     return kAll;

@@ -6,6 +6,7 @@
 #include "app/conversion/conversiontable.h"
 #include "app/files/filetable.h"
 #include "app/generators/generatortable.h"
+#include "app/reference/referencetable.h"
 #include "app/search/searchtable.h"
 #include "app/tools/tooltable.h"
 #include "app/web/webtable.h"
@@ -76,7 +77,7 @@ QList<TextCommand> textCommands()
 {
     QList<TextCommand> all{kText};
     for (const std::span<const TextCommand> family :
-         {cleanupTable(), conversionTable(), generatorTable(), searchTable(), fileTable(), toolTable(), webTable()}) {
+         {cleanupTable(), conversionTable(), generatorTable(), searchTable(), fileTable(), toolTable(), webTable(), referenceTable()}) {
         for (const TextCommand &c : family) {
             if (*c.name)
                 all.append(c);
@@ -262,7 +263,14 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QStringList files = positional.mid(argCount);
     if (!command.generator && command.maxArgs > command.minArgs) {
         // An optional argument is one that does not name an existing file, nor standard input.
-        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && files.first() != u"-" && !QFile::exists(files.first()))
+        // An option the help shows with a value ("--dict FILE") takes the next word even when that
+        // names a file.
+        const auto wantsValue = [&](const QStringList &taken) {
+            return !taken.isEmpty() && taken.last().startsWith(u"--")
+                   && QString::fromLatin1(command.args).contains(taken.last() + u' ');
+        };
+        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && files.first() != u"-"
+               && (!QFile::exists(files.first()) || wantsValue(cmdArgs)))
             cmdArgs.append(files.takeFirst());
     }
     if (command.generator) {

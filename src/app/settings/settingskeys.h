@@ -55,6 +55,9 @@ inline constexpr SettingKey signature{kSetting, "yourname"};
 
 // The web search: the query address the percent-encoded keyword is appended to.
 inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.baidu.com/baidu?ie=utf-8&word="};
+// The reference tools.
+inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0"}; // the symbol set last shown
+inline constexpr SettingKey reminderText{kSetting, "tipinfor"};   // what the reminder says
 
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
