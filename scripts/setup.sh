@@ -9,6 +9,7 @@ packages=(
   libopencc-dev libopencc-data unicode-data bzip2
   libbenchmark-dev
   xauth xvfb
+  poppler-utils # tests read printed PDFs back with pdftotext
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
 )
 missing=()

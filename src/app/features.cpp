@@ -5,6 +5,7 @@
 #include "app/conversion/conversioncommands.h"
 #include "app/files/filecommands.h"
 #include "app/generators/generatorcommands.h"
+#include "app/printing/printingcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
 
@@ -15,6 +16,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
+        makePrintingCommands,
     };
     return kAll;
 }

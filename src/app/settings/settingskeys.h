@@ -52,6 +52,10 @@ inline constexpr SettingKey rememberRecent{kSetting, "memoryls", "False"};
 inline constexpr SettingKey separatorStyle{kSetting, "lineword"};
 inline constexpr SettingKey signature{kSetting, "yourname"};
 
+// Where the Help menu's mail and home-page items lead.
+inline constexpr SettingKey homePage{kSetting, "homepage", "https://quillet.example.org/"};
+inline constexpr SettingKey mailAddress{kSetting, "mailaddress", "quillet@example.org"};
+
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
