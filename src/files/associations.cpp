@@ -50,7 +50,7 @@ QString oneLine(QString s)
 }
 
 QString desktopEntry(const QString &name, const QString &englishName, const QString &program, const QString &icon,
-                     const QStringList &mimeTypes, bool hidden)
+                     const QStringList &mimeTypes, bool hidden, const QString &categories = QString())
 {
     QString t = QStringLiteral("[Desktop Entry]\nType=Application\n");
     t += QStringLiteral("Name=") + oneLine(name) + u'\n';
@@ -60,6 +60,8 @@ QString desktopEntry(const QString &name, const QString &englishName, const QStr
     if (!icon.trimmed().isEmpty())
         t += QStringLiteral("Icon=") + oneLine(icon.trimmed()) + u'\n';
     t += QStringLiteral("MimeType=") + mimeTypes.join(u';') + QStringLiteral(";\n");
+    if (!categories.isEmpty())
+        t += QStringLiteral("Categories=") + categories + u'\n';
     if (hidden)
         t += QStringLiteral("NoDisplay=true\n");
     t += QStringLiteral("Terminal=false\n");
@@ -181,7 +183,8 @@ AssociationResult writeAssociation(const Association &a, const XdgFolders &folde
             types = m.captured(1).split(u';', Qt::SkipEmptyParts);
         if (!types.contains(mime))
             types.append(mime);
-        const QString text = quillet ? desktopEntry(QStringLiteral("墨舟笔记"), QStringLiteral("Quillet"), a.program, a.icon, types, false)
+        const QString text = quillet ? desktopEntry(QStringLiteral("墨舟笔记"), QStringLiteral("Quillet"), a.program, a.icon, types, false,
+                                                    QStringLiteral("Utility;TextEditor;"))
                                      : desktopEntry(typeDisplayName(a.description), QString(), a.program, a.icon, types, false);
         if (writeText(path, text, r) != 0)
             return r;

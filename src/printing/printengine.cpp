@@ -47,10 +47,12 @@ QList<LayoutLine> layoutLines(const QTextDocument &doc)
 // (ending where the page starts, or starting where it ends) is not drawn again on this page.
 constexpr qreal kEdge = 0.5;
 
-QFont numberFont()
+// 10 pt in the layout's pixels, so the number keeps its size however the page is scaled (the
+// preview draws the printer's pixels onto a screen-sized image).
+QFont numberFont(double dpi)
 {
     QFont f = QGuiApplication::font();
-    f.setPointSizeF(10);
+    f.setPixelSize(std::max(1, qRound(10 * dpi / 72)));
     return f;
 }
 
@@ -155,9 +157,9 @@ void PrintLayout::drawPage(QPainter &painter, int index) const
     const PageSlice &s = m_pages[index];
     painter.save();
     if (index > 0) {
-        painter.setFont(numberFont());
+        painter.setFont(numberFont(m_dpi));
         painter.setPen(Qt::black);
-        const QFontMetricsF fm(painter.font(), painter.device());
+        const QFontMetricsF fm(painter.font());
         painter.drawText(m_numberCorner + QPointF(0, fm.ascent()), QString::number(index + 1));
     }
     const qreal bandHeight = std::min(s.bottom - s.top, m_text.height());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -116,6 +117,13 @@ Frmglwj::Frmglwj(platform::Prompter &prompter, const QString &program, const QSt
     });
     connect(ok, &QPushButton::clicked, this, &Frmglwj::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void Frmglwj::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void Frmglwj::accept()

@@ -26,6 +26,9 @@ public:
     Frmglwj(platform::Prompter &prompter, const QString &program, const QString &installedEntry,
             const files::XdgFolders &folders, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void accept() override;
 

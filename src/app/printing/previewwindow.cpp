@@ -175,6 +175,9 @@ void FrmPreview::updateScrollBars()
     m_hbar->setPageStep(std::max(1, s.horizontalMax));
     m_hbar->setVisible(s.horizontal);
     m_corner->setVisible(s.corner);
+    // A page narrower than the viewport hangs in its middle, also once the window has its size.
+    if (!s.horizontal)
+        m_image->move((m_viewport->width() - m_image->width()) / 2, m_image->y());
     m_vbar->raise();
     m_hbar->raise();
     m_corner->raise();

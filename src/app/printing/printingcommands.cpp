@@ -61,6 +61,7 @@ public:
 private:
     QPrinter &printer();
     void showPageSetup();
+    bool choosePrinter();
     void print();
     bool printOnce();
     void preview();
@@ -100,30 +101,39 @@ void PrintingCommands::showPageSetup()
     m_margins = dialog.exec() == QDialog::Accepted ? printing::marginsOf(p.pageLayout()) : printing::PageMargins{};
 }
 
+bool PrintingCommands::choosePrinter()
+{
+    QPrintDialog dialog(&printer(), m_ctx.window);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 bool PrintingCommands::printOnce()
 {
+    QPrinter &p = printer();
+    // Without a printer on the system nothing has been chosen yet, not even a file to print into:
+    // the print dialog asks instead of the job failing.
+    if (p.printerName().isEmpty() && p.outputFileName().isEmpty() && !choosePrinter())
+        return false;
     platform::EditorControl &e = m_ctx.editor;
     BusyScope busy(e);
-    QPrinter &p = printer();
     p.setCopyCount(1);
     const bool ok = printing::printDocument(*e.widget()->document(), p, m_margins, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     if (!ok)
-        m_ctx.prompter.message(QStringLiteral("打印失败：无法使用打印机“%1”。").arg(p.printerName().isEmpty() ? p.outputFileName() : p.printerName()),
+        m_ctx.prompter.message(QStringLiteral("打印失败：无法打印到“%1”。").arg(p.printerName().isEmpty() ? p.outputFileName() : p.printerName()),
                                Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
     return ok;
 }
 
 void PrintingCommands::print()
 {
-    QPrinter &p = printer();
-    QPrintDialog dialog(&p, m_ctx.window);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!choosePrinter())
         return;
+    QPrinter &p = printer();
     // Each copy is a job of its own, from the first page, so copies come out collated.
     const int copies = std::max(1, p.copyCount());
     for (int i = 0; i < copies; ++i) {
