@@ -177,15 +177,17 @@ AssociationResult writeAssociation(const Association &a, const XdgFolders &folde
         const QString path = folders.applications() + u'/' + entry;
         // An entry written before keeps the types it opened already.
         QStringList types;
-        static const QRegularExpression mimeLine(QStringLiteral("^MimeType=(.*)$"), QRegularExpression::MultilineOption);
+        static const QRegularExpression mimeLine(QStringLiteral("^MimeType=(.*)$"),
+                                                 QRegularExpression::MultilineOption);
         const QRegularExpressionMatch m = mimeLine.match(readText(path));
         if (m.hasMatch())
             types = m.captured(1).split(u';', Qt::SkipEmptyParts);
         if (!types.contains(mime))
             types.append(mime);
-        const QString text = quillet ? desktopEntry(QStringLiteral("墨舟笔记"), QStringLiteral("Quillet"), a.program, a.icon, types, false,
-                                                    QStringLiteral("Utility;TextEditor;"))
-                                     : desktopEntry(typeDisplayName(a.description), QString(), a.program, a.icon, types, false);
+        const QString text = quillet ? desktopEntry(QStringLiteral("墨舟笔记"), QStringLiteral("Quillet"), a.program,
+                                                    a.icon, types, false, QStringLiteral("Utility;TextEditor;"))
+                                     : desktopEntry(typeDisplayName(a.description), QString(), a.program, a.icon, types,
+                                                    false);
         if (writeText(path, text, r) != 0)
             return r;
     }
@@ -203,7 +205,8 @@ AssociationResult writeAssociation(const Association &a, const XdgFolders &folde
                                           a.icon, {QStringLiteral("application/octet-stream")}, true);
         if (writeText(folders.applications() + u'/' + openWith, text, r) != 0)
             return r;
-        list = withMimeDefault(list, QStringLiteral("Added Associations"), QStringLiteral("application/octet-stream"), openWith);
+        list = withMimeDefault(list, QStringLiteral("Added Associations"), QStringLiteral("application/octet-stream"),
+                               openWith);
     }
     writeText(folders.mimeAppsList(), list, r);
     return r;

@@ -25,10 +25,10 @@ QString typeDisplayName(const QString &description);
 QString mimeTypeForExtension(const QString &extension);
 
 struct Association {
-    QString extension;    // ".txt"
-    QString description;  // "txtfile"
-    QString program;      // the program that opens the files
-    QString icon;         // icon name or file
+    QString extension;           // ".txt"
+    QString description;         // "txtfile"
+    QString program;             // the program that opens the files
+    QString icon;                // icon name or file
     bool openWithForAll = false; // also offer the program for every file ("Open with")
     // The desktop entry to use for the program: one installed with it is reused; empty makes one in
     // the user's folder.
@@ -36,10 +36,10 @@ struct Association {
 };
 
 struct AssociationResult {
-    int error = 0;          // 0 or the errno of the first write that failed
+    int error = 0; // 0 or the errno of the first write that failed
     QString failedPath;
-    QStringList written;    // the files written, in order
-    QString entry;          // the desktop entry now opening the type
+    QStringList written; // the files written, in order
+    QString entry;       // the desktop entry now opening the type
 };
 
 // Writes the user's desktop entries and MIME defaults for a.

@@ -39,7 +39,8 @@ QList<LayoutLine> layoutLines(const QTextDocument &doc)
         }
     }
     // Cells of a table row come one after the other in the document but side by side on the page.
-    std::stable_sort(lines.begin(), lines.end(), [](const LayoutLine &a, const LayoutLine &b) { return a.top < b.top; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const LayoutLine &a, const LayoutLine &b) { return a.top < b.top; });
     return lines;
 }
 

@@ -45,7 +45,8 @@ void TestPrintEngine::toTwips()
 
 void TestPrintEngine::marginsOfLayout()
 {
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 30, 25), QPageLayout::Millimeter);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 10, 30, 25),
+                             QPageLayout::Millimeter);
     const printing::PageMargins m = printing::marginsOf(layout);
     QCOMPARE(m, (printing::PageMargins{1133.8583, 566.9291, 1700.7874, 1417.3228}));
     QVERIFY(!m.anyZero());

@@ -98,8 +98,10 @@ Frmabout::Frmabout(const QUrl &homePage, const QUrl &mail, QWidget *parent)
     kai.setFamilies({QStringLiteral("楷体_GB2312"), QStringLiteral("AR PL UKai CN"), QStringLiteral("KaiTi")});
     kai.setPointSizeF(14.25);
     kai.setItalic(true);
-    makeLabel(m_frame, QStringLiteral("Lbleasy_0"), QStringLiteral("墨舟笔记"), kai, QColor(255, 128, 0), {px(1050), px(150)});
-    makeLabel(m_frame, QStringLiteral("Lbleasy_1"), QStringLiteral("墨舟笔记"), kai, QColor(0, 255, 0), {px(1020), px(120)});
+    makeLabel(m_frame, QStringLiteral("Lbleasy_0"), QStringLiteral("墨舟笔记"), kai, QColor(255, 128, 0),
+              {px(1050), px(150)});
+    makeLabel(m_frame, QStringLiteral("Lbleasy_1"), QStringLiteral("墨舟笔记"), kai, QColor(0, 255, 0),
+              {px(1020), px(120)});
 
     auto *icon = new QLabel(m_frame);
     icon->setObjectName(QStringLiteral("Image1"));
@@ -111,15 +113,17 @@ Frmabout::Frmabout(const QUrl &homePage, const QUrl &mail, QWidget *parent)
     times.setPointSizeF(21.75);
     times.setBold(true);
     times.setItalic(true);
-    m_padShadow = makeLabel(m_frame, QStringLiteral("Lblpad_0"), QStringLiteral("Quillet v7.20"), times, QColor(255, 128, 0),
-                            {px(1125), px(450)});
+    m_padShadow = makeLabel(m_frame, QStringLiteral("Lblpad_0"), QStringLiteral("Quillet v7.20"), times,
+                            QColor(255, 128, 0), {px(1125), px(450)});
     m_pad = makeLabel(m_frame, QStringLiteral("Lblpad_1"), QStringLiteral("Quillet v7.20"), times, QColor(0, 255, 0),
                       {px(1065), px(390)});
 
     QFont linkFont = QApplication::font();
-    m_home_label = makeLabel(m_frame, QStringLiteral("Lblhtp"), m_home.toString(), linkFont, Qt::black, {px(345), px(2100)});
+    m_home_label = makeLabel(m_frame, QStringLiteral("Lblhtp"), m_home.toString(), linkFont, Qt::black,
+                             {px(345), px(2100)});
     m_home_label->setToolTip(QStringLiteral("到我的主页去看看吧!"));
-    m_mail_label = makeLabel(m_frame, QStringLiteral("Lblmail"), m_mail.path(), linkFont, Qt::black, {px(345), px(2500)});
+    m_mail_label = makeLabel(m_frame, QStringLiteral("Lblmail"), m_mail.path(), linkFont, Qt::black,
+                             {px(345), px(2500)});
     m_mail_label->setToolTip(QStringLiteral("有什么问题,E-MAIL给我吧!"));
     for (QLabel *l : {m_home_label, m_mail_label, m_pad, m_padShadow}) {
         l->setMouseTracking(true);
@@ -182,7 +186,8 @@ bool Frmabout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         pointerOver(watched);
-    } else if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    } else if (event->type() == QEvent::MouseButtonPress
+               && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == m_home_label) {
             Q_EMIT linkActivated(m_home);
             return true;

@@ -106,11 +106,11 @@ Frmglwj::Frmglwj(platform::Prompter &prompter, const QString &program, const QSt
     setFixedSize(sizeHint());
 
     // Only a type picked from the list fills the description; a typed one leaves it as typed.
-    connect(m_type, &QComboBox::activated, this, [this](int index) {
-        m_description->setText(files::typeDescription(m_type->itemText(index)));
-    });
+    connect(m_type, &QComboBox::activated, this,
+            [this](int index) { m_description->setText(files::typeDescription(m_type->itemText(index))); });
     connect(browse, &QToolButton::clicked, this, [this] {
-        const QString icon = m_prompter.openFile(QStringLiteral("图标"), QStringLiteral("图标(*.ico)|*.ico|所有文件(*.*)|*.*"),
+        const QString icon = m_prompter.openFile(QStringLiteral("图标"),
+                                                 QStringLiteral("图标(*.ico)|*.ico|所有文件(*.*)|*.*"),
                                                  QFileInfo(m_icon->text()).absolutePath());
         if (!icon.isEmpty() && QFileInfo(icon).isFile())
             m_icon->setText(icon);
@@ -143,14 +143,16 @@ void Frmglwj::accept()
         a.installedEntry = m_installedEntry;
     const files::AssociationResult r = files::writeAssociation(a, m_folders);
     if (r.error != 0) {
-        m_prompter.message(QStringLiteral("文件关联失败：无法写入“%1”（%2）。").arg(r.failedPath, QString::fromLocal8Bit(strerror(r.error))),
-                           platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Warning, QStringLiteral("系统提示"));
+        m_prompter.message(QStringLiteral("文件关联失败：无法写入“%1”（%2）。")
+                               .arg(r.failedPath, QString::fromLocal8Bit(strerror(r.error))),
+                           platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Warning,
+                           QStringLiteral("系统提示"));
         return;
     }
     QApplication::beep();
     // The window stays open for further types.
-    m_prompter.message(QStringLiteral("文件关联成功!   "), platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Information,
-                       QStringLiteral("系统提示"));
+    m_prompter.message(QStringLiteral("文件关联成功!   "), platform::Prompter::Buttons::Ok,
+                       platform::Prompter::Icon::Information, QStringLiteral("系统提示"));
 }
 
 } // namespace app

@@ -29,9 +29,8 @@ PreviewScroll previewScroll(QSize image, QSize viewport)
     if (image.height() > viewport.height()) {
         s.vertical = true;
         s.verticalMax = image.height() - viewport.height();
-        s.corner = true;
     }
-    // Decided after the vertical bar, so the corner square follows the horizontal one alone.
+    // The corner square goes with the horizontal bar: a page only taller than the viewport has none.
     s.horizontal = image.width() > viewport.width();
     s.corner = s.horizontal;
     if (s.horizontal)

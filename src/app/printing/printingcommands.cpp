@@ -124,7 +124,8 @@ bool PrintingCommands::printOnce()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     if (!ok)
-        m_ctx.prompter.message(QStringLiteral("打印失败：无法打印到“%1”。").arg(p.printerName().isEmpty() ? p.outputFileName() : p.printerName()),
+        m_ctx.prompter.message(QStringLiteral("打印失败：无法打印到“%1”。")
+                                   .arg(p.printerName().isEmpty() ? p.outputFileName() : p.printerName()),
                                Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
     return ok;
 }
@@ -158,10 +159,13 @@ void PrintingCommands::preview()
     auto *w = new FrmPreview(layout, scale, m_ctx.window);
     QObject::connect(w, &FrmPreview::printRequested, w, [this] { printOnce(); });
     // The preview has closed itself; the new one follows the new margins.
-    QObject::connect(w, &FrmPreview::setupRequested, m_ctx.window, [this] {
-        showPageSetup();
-        preview();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        w, &FrmPreview::setupRequested, m_ctx.window,
+        [this] {
+            showPageSetup();
+            preview();
+        },
+        Qt::QueuedConnection);
     m_preview = w;
     w->open();
 }
@@ -170,7 +174,8 @@ void PrintingCommands::openHelp()
 {
     const QString help = m_ctx.dataFile(QString::fromLatin1(kHelpFile));
     if (!QFileInfo(help).isFile()) {
-        m_ctx.prompter.message(QStringLiteral("找不到帮助文件“%1”。").arg(help), Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+        m_ctx.prompter.message(QStringLiteral("找不到帮助文件“%1”。").arg(help), Prompter::Buttons::Ok,
+                               Prompter::Icon::Information, kTip);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
@@ -202,7 +207,8 @@ void PrintingCommands::openNotepad()
 
 void PrintingCommands::runOrOpen()
 {
-    const QString path = m_ctx.prompter.openFile(QStringLiteral("运行或打开"), QStringLiteral("所有文件(*.*)|*.*|程序文件(*.exe)|*.exe"),
+    const QString path = m_ctx.prompter.openFile(QStringLiteral("运行或打开"),
+                                                 QStringLiteral("所有文件(*.*)|*.*|程序文件(*.exe)|*.exe"),
                                                  m_ctx.document ? m_ctx.document->browsedFolder() : QString());
     if (path.isEmpty())
         return;
@@ -216,7 +222,8 @@ void PrintingCommands::runOrOpen()
 
 void PrintingCommands::fillPluginMenu(CommandMap &map)
 {
-    const QList<PluginEntry> entries = parsePluginList(pluginListText(m_ctx.dataFile(QString::fromLatin1(kPluginListFile))));
+    const QList<PluginEntry> entries = parsePluginList(
+        pluginListText(m_ctx.dataFile(QString::fromLatin1(kPluginListFile))));
     QAction *first = map.action(QStringLiteral("plugname_0"));
     QMenu *menu = map.menu(QStringLiteral("mnwaigua"));
     if (!first || !menu)
@@ -280,7 +287,8 @@ void PrintingCommands::bind(CommandMap &map)
     map.bind(QStringLiteral("mnuhelp_3"), [this] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_ctx.settings.read(keys::mailAddress)));
     });
-    map.bind(QStringLiteral("mnuhelp_4"), [this] { QDesktopServices::openUrl(QUrl(m_ctx.settings.read(keys::homePage))); });
+    map.bind(QStringLiteral("mnuhelp_4"),
+             [this] { QDesktopServices::openUrl(QUrl(m_ctx.settings.read(keys::homePage))); });
     map.bind(QStringLiteral("mnuhelp_6"), [this] { openAbout(); });
 
     map.bind(QStringLiteral("mntnotepad"), [this] { openNotepad(); });

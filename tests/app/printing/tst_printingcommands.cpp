@@ -182,10 +182,8 @@ void TestPrintingCommands::previewScrollBars()
         QCOMPARE(corner->isVisibleTo(w), c.horizontal);
     }
     // The vertical bar moves the page up by its value.
-    const int top = test::WindowSession::control<QLabel>(w, QStringLiteral("picChild"))->y();
     vbar->setValue(40);
     QCOMPARE(test::WindowSession::control<QLabel>(w, QStringLiteral("picChild"))->y(), -40);
-    Q_UNUSED(top);
     w->close();
 }
 
@@ -197,18 +195,20 @@ void TestPrintingCommands::pluginList_data()
     QTest::addColumn<QString>("command"); // "<none>" when nothing runs
 
     QTest::newRow("heading skipped, later = kept in command")
-        << QStringLiteral("[tools]\r\ncalc=calc.exe\r\nedit=notepad.exe a=b.txt\r\n") << QStringList{QStringLiteral("calc"), QStringLiteral("edit")}
-        << QStringLiteral("edit") << QStringLiteral("notepad.exe a=b.txt");
+        << QStringLiteral("[tools]\r\ncalc=calc.exe\r\nedit=notepad.exe a=b.txt\r\n")
+        << QStringList{QStringLiteral("calc"), QStringLiteral("edit")} << QStringLiteral("edit")
+        << QStringLiteral("notepad.exe a=b.txt");
     QTest::newRow("same name twice runs the first")
-        << QStringLiteral("go=first\ngo=second") << QStringList{QStringLiteral("go"), QStringLiteral("go")} << QStringLiteral("go")
-        << QStringLiteral("first");
+        << QStringLiteral("go=first\ngo=second") << QStringList{QStringLiteral("go"), QStringLiteral("go")}
+        << QStringLiteral("go") << QStringLiteral("first");
     QTest::newRow("blank lines and comments, lone CR ends")
-        << QStringLiteral("\r\n; comment\rtool=run it\r\r") << QStringList{QStringLiteral("tool")} << QStringLiteral("tool")
-        << QStringLiteral("run it");
-    QTest::newRow("empty name and empty command") << QStringLiteral("=x\r\ny=") << QStringList{QString(), QStringLiteral("y")}
-                                                   << QStringLiteral("y") << QString();
-    QTest::newRow("name not listed") << QStringLiteral("a=b") << QStringList{QStringLiteral("a")} << QStringLiteral("工具名称")
-                                     << QStringLiteral("<none>");
+        << QStringLiteral("\r\n; comment\rtool=run it\r\r") << QStringList{QStringLiteral("tool")}
+        << QStringLiteral("tool") << QStringLiteral("run it");
+    QTest::newRow("empty name and empty command")
+        << QStringLiteral("=x\r\ny=") << QStringList{QString(), QStringLiteral("y")} << QStringLiteral("y")
+        << QString();
+    QTest::newRow("name not listed") << QStringLiteral("a=b") << QStringList{QStringLiteral("a")}
+                                     << QStringLiteral("工具名称") << QStringLiteral("<none>");
 }
 
 void TestPrintingCommands::pluginList()
@@ -228,7 +228,9 @@ void TestPrintingCommands::pluginMenuRunsWithoutShell()
 {
     QTemporaryDir out;
     // Characters a shell would act on reach the program as they are.
-    const QString list = QStringLiteral("[tools]\r\ncalc=calc.exe\r\nmk=touch \"%1/a;b\" \"%1/$HOME\"\r\nmk=touch %1/second\r\n").arg(out.path());
+    const QString list = QStringLiteral(
+                             "[tools]\r\ncalc=calc.exe\r\nmk=touch \"%1/a;b\" \"%1/$HOME\"\r\nmk=touch %1/second\r\n")
+                             .arg(out.path());
     Session s;
     s.window.reset();
     s.write(QStringLiteral("data/plugin/plugins.ini"), list.toUtf8());
@@ -266,11 +268,12 @@ void TestPrintingCommands::association_data()
         << QStringLiteral(".log") << true << QString() << QString() << QStringLiteral("quillet.desktop")
         << QStringList{QStringLiteral("quillet.desktop"), QStringLiteral("quillet-openwith.desktop")};
     QTest::newRow("installed entry reused, no open-with")
-        << QStringLiteral(".txt") << false << QStringLiteral("quillet.desktop") << QString() << QStringLiteral("quillet.desktop")
-        << QStringList{};
+        << QStringLiteral(".txt") << false << QStringLiteral("quillet.desktop") << QString()
+        << QStringLiteral("quillet.desktop") << QStringList{};
     QTest::newRow("other defaults kept behind")
         << QStringLiteral(".txt") << false << QString()
-        << QStringLiteral("[Default Applications]\ntext/plain=gedit.desktop;\nimage/png=eog.desktop;\n\n[Removed Associations]\nx/y=z.desktop;\n")
+        << QStringLiteral("[Default Applications]\ntext/plain=gedit.desktop;\nimage/png=eog.desktop;\n\n[Removed "
+                          "Associations]\nx/y=z.desktop;\n")
         << QStringLiteral("quillet.desktop") << QStringList{QStringLiteral("quillet.desktop")};
     QTest::newRow("typed extension of no known type")
         << QStringLiteral(".qzx") << false << QString() << QString() << QStringLiteral("quillet.desktop")
@@ -353,7 +356,8 @@ void TestPrintingCommands::associationWindow()
     QCOMPARE(prompter.shown().first().text, QStringLiteral("文件关联成功!   "));
     QCOMPARE(prompter.shown().first().title, QStringLiteral("系统提示"));
     QVERIFY(w.isVisible());
-    QVERIFY(QString::fromUtf8(test::WindowSession::bytesOf(xdg.mimeAppsList())).contains(files::mimeTypeForExtension(QStringLiteral(".log"))));
+    QVERIFY(QString::fromUtf8(test::WindowSession::bytesOf(xdg.mimeAppsList()))
+                .contains(files::mimeTypeForExtension(QStringLiteral(".log"))));
 
     // A folder that cannot be written is reported, not passed off as success.
     QFile::remove(xdg.mimeAppsList());
@@ -363,7 +367,8 @@ void TestPrintingCommands::associationWindow()
     blocker.close();
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(prompter.shown().size(), 2);
-    QVERIFY2(prompter.shown().last().text.startsWith(QStringLiteral("文件关联失败")), qPrintable(prompter.shown().last().text));
+    QVERIFY2(prompter.shown().last().text.startsWith(QStringLiteral("文件关联失败")),
+             qPrintable(prompter.shown().last().text));
 }
 
 void TestPrintingCommands::aboutWindow()
@@ -379,7 +384,8 @@ void TestPrintingCommands::aboutWindow()
     QVERIFY(!w.flying());
 
     const int top = w.y();
-    QTest::mouseClick(test::WindowSession::control<QWidget>(&w, QStringLiteral("Frame1")), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(test::WindowSession::control<QWidget>(&w, QStringLiteral("Frame1")), Qt::LeftButton, {},
+                      QPoint(5, 5));
     QVERIFY(w.flying());
     QTRY_VERIFY(w.y() < top); // it first shoots up
     QTRY_VERIFY(!w.isVisible());

@@ -3,7 +3,6 @@
 // exactly once.
 #include "app/printing/printtopdf.h"
 
-
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +32,8 @@ private:
 
 void TestPrintToPdf::initTestCase()
 {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(), "pdftotext (poppler-utils) is needed");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext (poppler-utils) is needed");
     // The user's settings are a folder of the test's own; the font size decides how many lines fit.
     qputenv("QUILLET_CONFIG_DIR", m_dir.path().toUtf8());
     qputenv("QUILLET_DATA_DIR", m_dir.filePath(QStringLiteral("data")).toUtf8());
@@ -99,7 +99,8 @@ void TestPrintToPdf::pages()
     const QString all = pages.join(u'\n');
     for (int i = 1; i <= lines; ++i) {
         const QString marker = QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0'));
-        QVERIFY2(all.count(marker) == 1, qPrintable(marker + QStringLiteral(" printed %1 times").arg(all.count(marker))));
+        QVERIFY2(all.count(marker) == 1,
+                 qPrintable(marker + QStringLiteral(" printed %1 times").arg(all.count(marker))));
     }
 }
 
@@ -108,7 +109,9 @@ void TestPrintToPdf::rtfDocument()
     const QString pdf = m_dir.filePath(QStringLiteral("rtf.pdf"));
     QBuffer err;
     err.open(QIODevice::WriteOnly);
-    QCOMPARE(app::printFileToPdf({pdf, QStringLiteral(QUILLET_FIXTURES "/rtf/textedit_zh-gbk_striprtf-issue_28.rtf")}, err), 0);
+    QCOMPARE(
+        app::printFileToPdf({pdf, QStringLiteral(QUILLET_FIXTURES "/rtf/textedit_zh-gbk_striprtf-issue_28.rtf")}, err),
+        0);
     const QString all = pdfPages(pdf).join(u'\n');
     QCOMPARE(all.count(QStringLiteral("201-003-00155")), 1);
     QCOMPARE(all.count(QStringLiteral("022-021-00768")), 1);
@@ -121,9 +124,11 @@ void TestPrintToPdf::failures_data()
     QTest::addColumn<QString>("says");
     QTest::newRow("missing file") << QStringList{QStringLiteral("out.pdf"), QStringLiteral("no-such-file.txt")} << 1
                                   << QStringLiteral("no-such-file.txt");
-    QTest::newRow("a folder as file") << QStringList{QStringLiteral("out.pdf"), QStringLiteral(".")} << 1 << QStringLiteral("无法打开");
-    QTest::newRow("output folder missing") << QStringList{QStringLiteral("no-such-folder/out.pdf"), QStringLiteral("doc.txt")} << 1
-                                           << QStringLiteral("cannot write");
+    QTest::newRow("a folder as file") << QStringList{QStringLiteral("out.pdf"), QStringLiteral(".")} << 1
+                                      << QStringLiteral("无法打开");
+    QTest::newRow("output folder missing")
+        << QStringList{QStringLiteral("no-such-folder/out.pdf"), QStringLiteral("doc.txt")} << 1
+        << QStringLiteral("cannot write");
     QTest::newRow("file not named") << QStringList{QStringLiteral("out.pdf")} << 2 << QStringLiteral("usage");
 }
 
