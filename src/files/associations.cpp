@@ -16,7 +16,7 @@ namespace {
 QString envFolder(const char *name, const QString &fallback)
 {
     const QString v = qEnvironmentVariable(name);
-    // The base directory specification ignores relative paths.
+    // A relative XDG folder is to be ignored, as if it were not set.
     return QDir::isAbsolutePath(v) ? v : fallback;
 }
 
