@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
-# lyrics fuzzers, the settings reader, the web page and percent-decoding parsers, the quillet-text command line, then the RTF fuzzer, each for the given time.
+# lyrics fuzzers, the settings reader, the web page and percent-decoding parsers, the reference data readers,
+# the plug-in list, the quillet-text command line, then the RTF fuzzer, each for the given time.
 # Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,7 +14,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web fuzz_reference
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web fuzz_reference fuzz_plugins
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -156,5 +157,8 @@ mkdir -p "$build/corpus/reference"
 mkdir -p "$build/corpus/textcli"
 "$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"
+mkdir -p "$build/corpus/plugins"
+"$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
 exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
   -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf"

@@ -13,6 +13,7 @@ packages=(
   qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good # speech sound, music player
   libhunspell-dev hunspell-en-us # spell check: the library and the English dictionary
   xauth xvfb
+  poppler-utils # tests read printed PDFs back with pdftotext
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
 )
 missing=()

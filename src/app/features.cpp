@@ -8,6 +8,7 @@
 #include "app/generators/generatorcommands.h"
 #include "app/reading/readingcommands.h"
 #include "app/reference/referencecommands.h"
+#include "app/printing/printingcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
 #include "app/web/webcommands.h"
@@ -19,7 +20,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
-        makeClipboardCommands, makeReadingCommands, makeReferenceCommands,
+        makeClipboardCommands, makeReadingCommands, makeReferenceCommands, makePrintingCommands,
         makeWebCommands,
     };
     return kAll;

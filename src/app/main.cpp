@@ -1,19 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/features.h"
+#include "app/printing/printtopdf.h"
 #include "app/shell/mainwindow.h"
 #include "app/settings/settingsstore.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstring>
+
 int main(int argc, char **argv)
 {
+    // Printing to PDF is batch work: it needs no display, and shows no window.
+    const bool printToPdf = argc > 1 && std::strcmp(argv[1], app::kPrintToPdfOption) == 0;
+    if (printToPdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
+    if (printToPdf) {
+        QFile err;
+        err.open(stderr, QIODevice::WriteOnly);
+        return app::printFileToPdf(QApplication::arguments().mid(2), err);
+    }
     // No display name: Qt would append it to the window caption, which must read exactly as the
     // document's caption. The desktop file names the program to the desktop instead.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillet"));

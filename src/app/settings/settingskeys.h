@@ -58,6 +58,9 @@ inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.ba
 // The reference tools.
 inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0"}; // the symbol set last shown
 inline constexpr SettingKey reminderText{kSetting, "tipinfor"};   // what the reminder says
+// Where the Help menu's mail and home-page items lead.
+inline constexpr SettingKey homePage{kSetting, "homepage", "https://quillet.example.org/"};
+inline constexpr SettingKey mailAddress{kSetting, "mailaddress", "quillet@example.org"};
 
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";

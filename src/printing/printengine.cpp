@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "printing/printengine.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace printing {
+
+namespace {
+
+struct LayoutLine {
+    qreal top;
+    qreal bottom;
+    int pos;
+};
+
+QList<LayoutLine> layoutLines(const QTextDocument &doc)
+{
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    layout->documentSize(); // lays the whole document out
+    QList<LayoutLine> lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *tl = b.layout();
+        if (!tl || !b.isVisible())
+            continue;
+        const qreal blockTop = layout->blockBoundingRect(b).top();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const qreal top = blockTop + line.y();
+            lines.append({top, top + line.height(), b.position() + line.textStart()});
+        }
+    }
+    // Cells of a table row come one after the other in the document but side by side on the page.
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const LayoutLine &a, const LayoutLine &b) { return a.top < b.top; });
+    return lines;
+}
+
+// The clip given to the layout is pulled in from both edges, so a line that only touches the band
+// (ending where the page starts, or starting where it ends) is not drawn again on this page.
+constexpr qreal kEdge = 0.5;
+
+// 10 pt in the layout's pixels, so the number keeps its size however the page is scaled (the
+// preview draws the printer's pixels onto a screen-sized image).
+QFont numberFont(double dpi)
+{
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(std::max(1, qRound(10 * dpi / 72)));
+    return f;
+}
+
+} // namespace
+
+QList<PageSlice> paginate(const QTextDocument &doc, qreal pageHeight)
+{
+    const QList<LayoutLine> lines = layoutLines(doc);
+    const int docEnd = std::max(0, doc.characterCount() - 1);
+    if (lines.isEmpty())
+        return {PageSlice{0, 0, 0, docEnd, 0}};
+
+    QList<QList<LayoutLine>> pages{{}};
+    qreal pageTop = lines.first().top;
+    for (const LayoutLine &line : lines) {
+        QList<LayoutLine> &cur = pages.last();
+        if (cur.isEmpty() || line.bottom <= pageTop + pageHeight) {
+            cur.append(line);
+            continue;
+        }
+        // The next page starts at this line, or higher when a line beside it on this page (another
+        // table cell) reaches below its top: such lines move along so none is cut in two.
+        qreal nextTop = line.top;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const LayoutLine &l : cur) {
+                if (l.top < nextTop && l.bottom > nextTop && l.top > pageTop) {
+                    nextTop = l.top;
+                    moved = true;
+                }
+            }
+        }
+        QList<LayoutLine> next;
+        while (!cur.isEmpty() && cur.last().top >= nextTop)
+            next.prepend(cur.takeLast());
+        next.append(line);
+        pageTop = nextTop;
+        pages.append(next);
+    }
+
+    QList<PageSlice> slices;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QList<LayoutLine> &p = pages[i];
+        PageSlice s;
+        s.top = p.first().top;
+        s.lines = int(p.size());
+        s.firstChar = p.first().pos;
+        qreal bottom = s.top;
+        for (const LayoutLine &l : p) {
+            s.firstChar = std::min(s.firstChar, l.pos);
+            bottom = std::max(bottom, l.bottom);
+        }
+        s.bottom = i + 1 < pages.size() ? pages[i + 1].first().top : bottom;
+        slices.append(s);
+    }
+    for (qsizetype i = 0; i < slices.size(); ++i)
+        slices[i].endChar = i + 1 < slices.size() ? slices[i + 1].firstChar : docEnd;
+    return slices;
+}
+
+QPointF printableCorner(const QPagedPaintDevice &device)
+{
+    const QPageLayout layout = device.pageLayout();
+    const QMarginsF minimum = layout.minimumMargins();
+    const double dpi = device.logicalDpiX();
+    const double perUnit = toTwips(1, layout.units());
+    return {twipsToPixels(minimum.left() * perUnit, dpi), twipsToPixels(minimum.top() * perUnit, dpi)};
+}
+
+PrintLayout::PrintLayout(const QTextDocument &source, QPagedPaintDevice &device, const PageMargins &margins)
+    : m_doc(source.clone())
+{
+    m_dpi = device.logicalDpiX();
+    const double dpiY = device.logicalDpiY();
+    const QPageLayout pageLayout = device.pageLayout();
+    m_paper = pageLayout.fullRectPoints().size() * (m_dpi / 72.0);
+    m_paper.setHeight(pageLayout.fullRectPoints().height() * dpiY / 72.0);
+
+    const double left = twipsToPixels(margins.left, m_dpi);
+    const double right = twipsToPixels(margins.right, m_dpi);
+    const double top = twipsToPixels(margins.top, dpiY);
+    const double bottom = twipsToPixels(margins.bottom, dpiY);
+    // Margins that leave no room would make a page per character, or none at all: a tenth of the
+    // paper is kept for the text however large they are.
+    const double width = std::max(m_paper.width() - left - right, m_paper.width() / 10);
+    const double height = std::max(m_paper.height() - top - bottom, m_paper.height() / 10);
+    m_text = QRectF(std::min(left, m_paper.width() - width), std::min(top, m_paper.height() - height), width, height);
+    m_numberCorner = printableCorner(device);
+
+    m_doc->documentLayout()->setPaintDevice(&device);
+    m_doc->setDocumentMargin(0);
+    m_doc->setTextWidth(m_text.width());
+    m_pages = paginate(*m_doc, m_text.height());
+}
+
+PrintLayout::~PrintLayout() = default;
+
+void PrintLayout::drawPage(QPainter &painter, int index) const
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    const PageSlice &s = m_pages[index];
+    painter.save();
+    if (index > 0) {
+        painter.setFont(numberFont(m_dpi));
+        painter.setPen(Qt::black);
+        const QFontMetricsF fm(painter.font());
+        painter.drawText(m_numberCorner + QPointF(0, fm.ascent()), QString::number(index + 1));
+    }
+    const qreal bandHeight = std::min(s.bottom - s.top, m_text.height());
+    painter.translate(m_text.left(), m_text.top() - s.top);
+    // Across, the text may reach into the margins (italic overhang); down, it stays in its band.
+    const QRectF band(-m_text.left(), s.top, m_paper.width(), bandHeight);
+    painter.setClipRect(band);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.clip = band.adjusted(0, kEdge, 0, -kEdge);
+    m_doc->documentLayout()->draw(&painter, ctx);
+    painter.restore();
+}
+
+QImage PrintLayout::pageImage(int index, double scale) const
+{
+    QImage image((m_paper * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    drawPage(p, index);
+    return image;
+}
+
+bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMargins &margins,
+                   const std::function<void()> &betweenPages)
+{
+    // The painter's origin is the paper's corner; the margins are measured from the paper's edges.
+    printer.setFullPage(true);
+    const PrintLayout layout(source, printer, margins);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    for (int i = 0; i < layout.pageCount(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        layout.drawPage(painter, i);
+        if (betweenPages)
+            betweenPages();
+    }
+    return painter.end();
+}
+
+} // namespace printing

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "printing/pagemargins.h"
+
+#include <QImage>
+#include <QList>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+class QTextDocument;
+
+namespace printing {
+
+// One page of a laid-out document: the band of the layout it shows and the characters in it.
+struct PageSlice {
+    qreal top = 0;     // where the page starts in the layout (device pixels)
+    qreal bottom = 0;  // where the next page starts; the end of the text on the last page
+    int firstChar = 0; // document position of the page's first character
+    int endChar = 0;   // the next page's first character; the document's end on the last page
+    int lines = 0;
+};
+
+// Splits a laid-out document into pages whose text is at most pageHeight tall. Every layout line
+// lands on exactly one page, whole: a line that would cross the bottom starts the next page. Only a
+// single line taller than a page (a large picture) is cut. An empty document gives one empty page.
+QList<PageSlice> paginate(const QTextDocument &doc, qreal pageHeight);
+
+// A document laid out for one paper and one set of margins. It works on a copy, so the editor's own
+// layout, caret and view are never touched, and it lays out against the target device so the
+// preview breaks pages exactly where the printer will.
+class PrintLayout
+{
+public:
+    PrintLayout(const QTextDocument &source, QPagedPaintDevice &device, const PageMargins &margins);
+    ~PrintLayout();
+    PrintLayout(const PrintLayout &) = delete;
+    PrintLayout &operator=(const PrintLayout &) = delete;
+
+    int pageCount() const { return int(m_pages.size()); }
+    const QList<PageSlice> &pages() const { return m_pages; }
+    // Device pixels, with the paper's top-left corner at (0, 0).
+    QSizeF paperSize() const { return m_paper; }
+    QRectF textRect() const { return m_text; }
+    double dpi() const { return m_dpi; }
+
+    // Draws page index (from 0) on a painter whose origin is the paper's top-left corner, with the
+    // page number from the second page on.
+    void drawPage(QPainter &painter, int index) const;
+    // The page at scale (1 = device pixels) on white, as the preview shows it.
+    QImage pageImage(int index, double scale) const;
+
+private:
+    std::unique_ptr<QTextDocument> m_doc;
+    QList<PageSlice> m_pages;
+    QSizeF m_paper;
+    QRectF m_text;
+    QPointF m_numberCorner;
+    double m_dpi = 0;
+};
+
+// Where the page number goes: the top-left corner of what the printer can print on, the paper's
+// corner when it prints to the edge.
+QPointF printableCorner(const QPagedPaintDevice &device);
+
+// Prints source as one job on printer: every page, numbered from the second. betweenPages runs
+// after each page (to keep the window responsive). False when the printer cannot be opened or fails.
+bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMargins &margins,
+                   const std::function<void()> &betweenPages = {});
+
+} // namespace printing
