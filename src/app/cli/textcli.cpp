@@ -138,9 +138,14 @@ bool hasLoneSurrogate(const QString &text)
 // What a page declares when its bytes are written in that encoding.
 QString charsetArgument(document::Encoding e)
 {
-    const char *name = e == document::Encoding::Gb18030                                    ? "gb18030"
-                       : e == document::Encoding::Utf16Le || e == document::Encoding::Utf16Be ? "utf-16"
-                                                                                                : "utf-8";
+    using document::Encoding;
+    const char *name = e == Encoding::Gb18030                               ? "gb18030"
+                       : e == Encoding::Utf16Le || e == Encoding::Utf16Be ? "utf-16"
+                       : e == Encoding::Big5                              ? "big5"
+                       : e == Encoding::ShiftJis                          ? "shift_jis"
+                       : e == Encoding::EucKr                             ? "euc-kr"
+                       : e == Encoding::Windows1252                       ? "windows-1252"
+                                                                          : "utf-8";
     return QStringLiteral("--charset=") + QLatin1StringView(name);
 }
 

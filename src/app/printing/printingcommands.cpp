@@ -78,7 +78,7 @@ private:
     printing::PageMargins m_margins;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<FrmPreview> m_preview;
-    ToolWindow<Frmtips> m_tips;
+    ToolWindow<QuickTipsWindow> m_tips;
 };
 
 QPrinter &PrintingCommands::printer()
@@ -283,7 +283,7 @@ void PrintingCommands::bind(CommandMap &map)
     });
 
     map.bind(QStringLiteral("mnuhelp_0"), [this] { openHelp(); });
-    map.bind(QStringLiteral("mnuhelp_1"), [this] { m_tips.open(m_ctx, [this] { return new Frmtips(m_ctx.window); }); });
+    map.bind(QStringLiteral("mnuhelp_1"), [this] { m_tips.open(m_ctx, [this] { return new QuickTipsWindow(m_ctx.window); }); });
     map.bind(QStringLiteral("mnuhelp_3"), [this] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_ctx.settings.read(keys::mailAddress)));
     });

@@ -21,9 +21,9 @@ QStringList quickTips()
     };
 }
 
-Frmtips::Frmtips(QWidget *parent) : QDialog(parent)
+QuickTipsWindow::QuickTipsWindow(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Frmtips"));
+    setObjectName(QStringLiteral("quickTips"));
     setWindowTitle(QStringLiteral("快速提示"));
     m_tip = new QLabel(this);
     m_tip->setObjectName(QStringLiteral("Lbltip"));
@@ -46,7 +46,7 @@ Frmtips::Frmtips(QWidget *parent) : QDialog(parent)
     showTip(0);
 }
 
-void Frmtips::showTip(int index)
+void QuickTipsWindow::showTip(int index)
 {
     const QStringList tips = quickTips();
     m_index = index % int(tips.size());

@@ -8,12 +8,12 @@ class QLabel;
 namespace app {
 
 // A small window with one tip at a time about the editor's menus.
-class Frmtips : public QDialog
+class QuickTipsWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Frmtips(QWidget *parent = nullptr);
+    explicit QuickTipsWindow(QWidget *parent = nullptr);
 
 private:
     void showTip(int index);
