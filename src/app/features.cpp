@@ -4,6 +4,7 @@
 #include "app/cleanup/cleanupcommands.h"
 #include "app/conversion/conversioncommands.h"
 #include "app/files/filecommands.h"
+#include "app/format/formatcommands.h"
 #include "app/generators/generatorcommands.h"
 #include "app/search/searchcommands.h"
 #include "app/tools/toolcommands.h"
@@ -15,6 +16,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
+        makeFormatCommands,
     };
     return kAll;
 }
