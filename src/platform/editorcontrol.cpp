@@ -932,6 +932,9 @@ struct BlockState {
     int index = -1;
     QTextBlockFormat format;
     bool bullet = false;
+    // The format an empty paragraph shows its caret and next typing in.
+    int charIndex = -1;
+    QTextCharFormat charFormat;
 };
 
 bool isBulleted(const QTextBlock &b)
@@ -966,7 +969,8 @@ QList<BlockState> blockStates(const QTextDocument &doc, int from, int to)
     QList<BlockState> states;
     const QTextBlock last = doc.findBlock(to);
     for (QTextBlock b = doc.findBlock(from); b.isValid(); b = b.next()) {
-        states.append(BlockState{b.blockNumber(), b.blockFormatIndex(), b.blockFormat(), isBulleted(b)});
+        states.append(BlockState{b.blockNumber(), b.blockFormatIndex(), b.blockFormat(), isBulleted(b), b.charFormatIndex(),
+                                 b.charFormat()});
         if (b == last)
             break;
     }
@@ -1024,7 +1028,7 @@ public:
         for (qsizetype i = 0; i < after.size() && i < r.blocksBefore.size(); ++i) {
             const BlockState &b = r.blocksBefore[i];
             const BlockState &a = after[i];
-            if (b.index != a.index || b.bullet != a.bullet) {
+            if (b.index != a.index || b.bullet != a.bullet || b.charIndex != a.charIndex) {
                 before.append(b);
                 changed.append(a);
             }
@@ -1081,6 +1085,7 @@ void EditorControl::restoreFormats(const document::FormatChange &change, bool be
             continue;
         QTextCursor bc(block);
         bc.setBlockFormat(state.format);
+        bc.setBlockCharFormat(state.charFormat);
         if (state.bullet && !isBulleted(block)) {
             bc.createList(QTextListFormat::ListDisc);
         } else if (!state.bullet && block.textList()) {

@@ -212,6 +212,8 @@ Frm3dtxt::Frm3dtxt(platform::EditorControl &editor, platform::Prompter &prompter
     m_holder->setText(m_text->text());
     m_background[0]->setChecked(true);
     chooseBackground();
+    // Sized for the text from the start, so the first preview already shows it.
+    shadowMoved();
 }
 
 QSize Frm3dtxt::textTwips() const

@@ -206,6 +206,7 @@ private:
             QObject::connect(names, &QComboBox::textActivated, names, [this](const QString &name) {
                 if (m_ctx.editor.selLength() > 0 && !name.trimmed().isEmpty())
                     m_ctx.editor.setSelFontName(name.trimmed());
+                m_ctx.editor.widget()->setFocus(); // back to the text, as after any other format
             });
         }
         if (QComboBox *sizes = map.fontBox(QStringLiteral("listfont_1"))) {
@@ -214,6 +215,7 @@ private:
                 const double points = text.trimmed().toDouble(&ok);
                 if (m_ctx.editor.selLength() > 0 && ok && points > 0 && points <= 1638)
                     m_ctx.editor.setSelFontSize(points);
+                m_ctx.editor.widget()->setFocus();
             });
         }
     }

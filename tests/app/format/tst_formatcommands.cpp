@@ -121,6 +121,14 @@ private Q_SLOTS:
         QCOMPARE(e.selStart(), 0);
         QCOMPARE(e.selLength(), e.textLength());
         QCOMPARE(e.selFontSize(), std::optional<double>(14));
+
+        // Undo also gives an empty last paragraph its old size back: the caret there types in it.
+        e.setText(u"甲乙\r\n"_s);
+        s.history().reset();
+        s.trigger(u"mnzihao_0"_s);
+        s.history().undo();
+        e.setSelStart(e.textLength());
+        QCOMPARE(e.selFontSize(), std::optional<double>(12));
     }
 
     void colourWithoutSelectionColoursEverything()
