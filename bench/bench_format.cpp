@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Formatting a whole 20 MB novel: a font size, then a colour, each taken back by undo, to the first
-// repaint. Counters give each part in milliseconds, and the plain-text load with the default look.
+// Formatting a whole novel (the argument: megabytes of GBK text): a font size, then a colour, each
+// taken back by undo, to the first repaint. Counters give each part in milliseconds, and the
+// plain-text load with the default look. Past about 10 MB a change of the whole text's format runs
+// into the widget's document layout, which then takes minutes; the sizes here stay below that.
 #include "widgetbenchmain.h"
 #include "app/session/edithistory.h"
 #include "platform/editorcontrol.h"
@@ -15,18 +17,15 @@
 
 namespace {
 
-const QString &novel()
+QString novel(int megabytes)
 {
-    static const QString text = [] {
-        QFile src(QStringLiteral(QUILLET_PERF "/hongloumeng.utf8.txt"));
-        src.open(QIODevice::ReadOnly);
-        const QString one = QString::fromUtf8(src.readAll());
-        QString all;
-        while (all.size() * 2 < (20 << 20)) // about 20 MB of GBK
-            all += one;
-        return all;
-    }();
-    return text;
+    QFile src(QStringLiteral(QUILLET_PERF "/hongloumeng.utf8.txt"));
+    src.open(QIODevice::ReadOnly);
+    const QString one = QString::fromUtf8(src.readAll());
+    QString all;
+    while (all.size() * 2 < (qsizetype(megabytes) << 20)) // two bytes a character in GBK
+        all += one;
+    return all;
 }
 
 void paint(QWidget *w)
@@ -49,11 +48,12 @@ void BM_WholeNovelSizeAndColour(benchmark::State &state)
     editor.widget()->resize(900, 700);
     editor.widget()->show();
     app::EditHistory history(editor);
+    const QString text = novel(int(state.range(0)));
     double loadMs = 0, sizeMs = 0, colourMs = 0, undoMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        editor.setText(novel());
+        editor.setText(text);
         paint(editor.widget());
         loadMs += msSince(t);
         history.reset();
@@ -77,7 +77,7 @@ void BM_WholeNovelSizeAndColour(benchmark::State &state)
     state.counters["colour_ms"] = colourMs / n;
     state.counters["undo_both_ms"] = undoMs / n;
 }
-BENCHMARK(BM_WholeNovelSizeAndColour)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WholeNovelSizeAndColour)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
