@@ -5,6 +5,7 @@
 #include "app/clipboard/clipboardcommands.h"
 #include "app/conversion/conversioncommands.h"
 #include "app/files/filecommands.h"
+#include "app/format/formatcommands.h"
 #include "app/generators/generatorcommands.h"
 #include "app/reading/readingcommands.h"
 #include "app/reference/referencecommands.h"
@@ -20,7 +21,7 @@ std::span<const FeatureFactory> allFeatures()
     static const FeatureFactory kAll[] = {
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
-        makeClipboardCommands, makeReadingCommands, makeReferenceCommands, makePrintingCommands,
+        makeClipboardCommands, makeReadingCommands, makeReferenceCommands, makePrintingCommands, makeFormatCommands,
         makeWebCommands,
     };
     return kAll;

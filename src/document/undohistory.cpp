@@ -13,7 +13,7 @@ void UndoHistory::reset()
 
 void UndoHistory::record(UndoStep step)
 {
-    if (step.edits.isEmpty())
+    if (step.edits.isEmpty() && !step.formats)
         return;
     m_redo.clear();
     m_undo.append(std::move(step));
@@ -65,6 +65,8 @@ UndoStep inverted(const UndoStep &step)
 {
     UndoStep inv;
     inv.keepsPlace = step.keepsPlace;
+    inv.formats = step.formats;
+    inv.formatsBack = !step.formatsBack;
     inv.edits.reserve(step.edits.size());
     for (auto it = step.edits.crbegin(); it != step.edits.crend(); ++it)
         inv.edits.append(TextEdit{it->pos, it->inserted, it->removed});
@@ -95,7 +97,7 @@ Placement around(int pos, const QString &restored)
 Placement placementAfterUndo(const UndoStep &step)
 {
     if (step.edits.isEmpty())
-        return {};
+        return step.formats ? Placement{step.formats->start, step.formats->length} : Placement{};
     // The first replacement of the step is where the user's change began.
     const TextEdit &e = step.edits.first();
     if (e.removed.isEmpty())
@@ -106,7 +108,7 @@ Placement placementAfterUndo(const UndoStep &step)
 Placement placementAfterRedo(const UndoStep &step)
 {
     if (step.edits.isEmpty())
-        return {};
+        return step.formats ? Placement{step.formats->start, step.formats->length} : Placement{};
     const TextEdit &e = step.edits.last();
     if (e.inserted.isEmpty())
         return {e.pos, 0};

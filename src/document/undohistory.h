@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace document {
@@ -17,12 +18,24 @@ struct TextEdit {
     QString inserted;
 };
 
+// A change of formatting, kept in whatever form the editor that made it can put back; the history
+// only carries it. start and length (model positions) are what gets selected after undo or redo.
+struct FormatChange {
+    virtual ~FormatChange() = default;
+    int start = 0;
+    int length = 0;
+};
+
 // One recorded change: the replacements of one write of the editing control, in the order they happened.
 struct UndoStep {
     QList<TextEdit> edits;
     // A rewrite of the whole text: undoing or redoing it leaves the caret and the view where they
     // are instead of moving them to the change.
     bool keepsPlace = false;
+    // Formatting the step changed, if any; undoing puts back its state before (formatsBack set
+    // in the inverted step), redoing its state after.
+    std::shared_ptr<const FormatChange> formats;
+    bool formatsBack = false;
 };
 
 // Where the caret and selection go after a step is undone or redone.

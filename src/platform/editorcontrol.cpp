@@ -11,6 +11,10 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPainter>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -127,6 +131,21 @@ protected:
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override
     {
+        if (m_control) {
+            // An embedded file opens instead of selecting a word.
+            const QPointF at = e->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+            const int pos = document()->documentLayout()->hitTest(at, Qt::ExactHit);
+            if (pos >= 0) {
+                QTextCursor c(document());
+                c.setPosition(pos);
+                c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+                if (c.charFormat().hasProperty(richtext::EmbeddedDataProperty)) {
+                    Q_EMIT m_control->objectActivated(m_control->toModelPosition(pos));
+                    e->accept();
+                    return;
+                }
+            }
+        }
         QTextEdit::mouseDoubleClickEvent(e);
         if (m_control)
             Q_EMIT m_control->doubleClicked(e);
@@ -145,32 +164,44 @@ protected:
     }
     void dragEnterEvent(QDragEnterEvent *e) override
     {
-        if (!localFiles(e->mimeData()).isEmpty()) {
-            e->setDropAction(Qt::CopyAction);
-            e->accept();
+        if (takeDrag(e))
             return;
-        }
         QTextEdit::dragEnterEvent(e);
     }
     void dragMoveEvent(QDragMoveEvent *e) override
     {
-        if (!localFiles(e->mimeData()).isEmpty()) {
-            e->setDropAction(Qt::CopyAction);
-            e->accept();
+        if (takeDrag(e))
             return;
-        }
         QTextEdit::dragMoveEvent(e);
         if (refusesDrop(e))
             e->ignore();
     }
     void dropEvent(QDropEvent *e) override
     {
+        const int mode = m_control ? m_control->dropMode() : EditorControl::AutomaticDrop;
+        if (mode == EditorControl::NoDrop) {
+            e->ignore();
+            return;
+        }
         // Dropped files are opened as documents, not pasted as their paths.
         if (const QStringList files = localFiles(e->mimeData()); !files.isEmpty()) {
             e->setDropAction(Qt::CopyAction);
             e->accept();
             if (m_control)
                 Q_EMIT m_control->filesDropped(files);
+            return;
+        }
+        if (mode == EditorControl::ManualDrop) {
+            // The program's own handling: the dropped text takes the place of the selection.
+            if (!e->mimeData()->hasText() || !m_control) {
+                e->ignore();
+                return;
+            }
+            e->setDropAction(e->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+            if (m_control->setSelText(e->mimeData()->text()))
+                e->accept();
+            else
+                e->ignore();
             return;
         }
         if (refusesDrop(e)) {
@@ -193,6 +224,31 @@ private:
         return !m_control || m_control->editAllowed(c.selectionStart(), c.selectionEnd());
     }
     bool refusesDrop(QDropEvent *e) const;
+    // Drags the program answers itself (files always, text in manual mode); false leaves the drag
+    // to the widget.
+    bool takeDrag(QDropEvent *e)
+    {
+        const int mode = m_control ? m_control->dropMode() : EditorControl::AutomaticDrop;
+        const QMimeData *data = e->mimeData();
+        if (mode == EditorControl::NoDrop) {
+            e->ignore();
+            return true;
+        }
+        if (!localFiles(data).isEmpty()) {
+            e->setDropAction(Qt::CopyAction);
+            e->accept();
+            return true;
+        }
+        if (mode != EditorControl::ManualDrop)
+            return false;
+        if (data->hasText()) {
+            e->setDropAction(e->modifiers() & Qt::ControlModifier ? Qt::CopyAction : Qt::MoveAction);
+            e->accept();
+        } else {
+            e->ignore();
+        }
+        return true;
+    }
     // The document range a key would change; empty optional for keys that change nothing.
     std::optional<std::pair<int, int>> keyEditRange(QKeyEvent *e) const;
 
@@ -476,9 +532,11 @@ void EditorControl::onContentsChange(int pos, int removed, int added)
 
 void EditorControl::flushEdits()
 {
-    if (m_pendingEdits.isEmpty())
+    if (m_pendingEdits.isEmpty() && !m_pendingFormats)
         return;
     document::UndoStep step{std::move(m_pendingEdits), m_pendingKeepsPlace};
+    step.formats = std::move(m_pendingFormats);
+    m_pendingFormats.reset();
     m_pendingEdits.clear();
     m_pendingKeepsPlace = false;
     Q_EMIT edited(step);
@@ -561,7 +619,23 @@ void EditorControl::replacePlainText(const QString &text)
     fresh->setUndoRedoEnabled(false);
     fresh->setDefaultFont(m_edit->font());
     fresh->setDefaultTextOption(old->defaultTextOption());
-    fresh->setPlainText(rawFromModel(text));
+    if (m_plainColor.isValid() || m_plainIndent != 0) {
+        // Every paragraph shares the one block and character format the cursor starts with.
+        QTextCursor c(fresh.get());
+        QTextBlockFormat block;
+        if (m_plainIndent != 0)
+            block.setLeftMargin(pixelsFromTwips(m_plainIndent));
+        QTextCharFormat chars;
+        if (m_plainColor.isValid())
+            chars.setForeground(m_plainColor);
+        c.beginEditBlock();
+        c.setBlockFormat(block);
+        c.setBlockCharFormat(chars);
+        c.insertText(rawFromModel(text), chars);
+        c.endEditBlock();
+    } else {
+        fresh->setPlainText(rawFromModel(text));
+    }
     adoptDocument(fresh.release());
     m_edit->horizontalScrollBar()->setValue(0);
     m_edit->verticalScrollBar()->setValue(0);
@@ -839,6 +913,304 @@ QFont EditorControl::effectiveFont(const QTextCharFormat &fmt) const
     return fmt.font().resolve(doc()->defaultFont());
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Format changes as history steps. A format setter records the character runs and the paragraph
+// formats of the stretch it works on, before and after; runs of one format are kept as one, so
+// restyling a whole novel keeps a handful of runs, not one per paragraph.
+
+namespace {
+
+struct CharRun {
+    int from = 0; // document positions
+    int to = 0;
+    int index = -1; // format index, to join runs cheaply while recording
+    QTextCharFormat format;
+};
+
+struct BlockState {
+    int number = 0;
+    int index = -1;
+    QTextBlockFormat format;
+    bool bullet = false;
+    // The format an empty paragraph shows its caret and next typing in.
+    int charIndex = -1;
+    QTextCharFormat charFormat;
+};
+
+bool isBulleted(const QTextBlock &b)
+{
+    const QTextList *list = b.textList();
+    return list && list->format().style() == QTextListFormat::ListDisc;
+}
+
+QList<CharRun> charRuns(const QTextDocument &doc, int from, int to)
+{
+    QList<CharRun> runs;
+    for (QTextBlock block = doc.findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int a = std::max(from, f.position());
+            const int b = std::min(to, f.position() + f.length());
+            if (a >= b)
+                continue;
+            // A paragraph break between two runs of one format goes with them.
+            if (!runs.isEmpty() && runs.last().index == f.charFormatIndex() && a - runs.last().to <= 1) {
+                runs.last().to = b;
+                continue;
+            }
+            runs.append(CharRun{a, b, f.charFormatIndex(), f.charFormat()});
+        }
+    }
+    return runs;
+}
+
+QList<BlockState> blockStates(const QTextDocument &doc, int from, int to)
+{
+    QList<BlockState> states;
+    const QTextBlock last = doc.findBlock(to);
+    for (QTextBlock b = doc.findBlock(from); b.isValid(); b = b.next()) {
+        states.append(BlockState{b.blockNumber(), b.blockFormatIndex(), b.blockFormat(), isBulleted(b), b.charFormatIndex(),
+                                 b.charFormat()});
+        if (b == last)
+            break;
+    }
+    return states;
+}
+
+bool sameRuns(const QList<CharRun> &a, const QList<CharRun> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (a[i].from != b[i].from || a[i].to != b[i].to || a[i].index != b[i].index)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct EditorControl::FormatRecord : document::FormatChange {
+    QList<CharRun> runsBefore;
+    QList<CharRun> runsAfter;
+    QList<BlockState> blocksBefore; // only the paragraphs whose format changed
+    QList<BlockState> blocksAfter;
+};
+
+// Records the format change of the writes inside it as one step; nested scopes join the outermost.
+class EditorControl::FormatScope
+{
+public:
+    // The stretch [from, to) in document positions; by default the selection.
+    explicit FormatScope(EditorControl &c, int from = -1, int to = -1)
+        : m_c(c)
+    {
+        if (m_c.m_formatDepth++ > 0)
+            return;
+        const QTextCursor sel = m_c.m_edit->textCursor();
+        m_from = from >= 0 ? from : sel.selectionStart();
+        m_to = to >= 0 ? to : sel.selectionEnd();
+        m_record = std::make_shared<FormatRecord>();
+        m_record->start = m_c.toModelPosition(m_from);
+        m_record->length = m_c.toModelPosition(m_to) - m_record->start;
+        m_record->runsBefore = charRuns(*m_c.doc(), m_from, m_to);
+        m_record->blocksBefore = blockStates(*m_c.doc(), m_from, m_to);
+    }
+    ~FormatScope()
+    {
+        if (--m_c.m_formatDepth > 0 || !m_record)
+            return;
+        FormatRecord &r = *m_record;
+        r.runsAfter = charRuns(*m_c.doc(), m_from, m_to);
+        QList<BlockState> after = blockStates(*m_c.doc(), m_from, m_to);
+        QList<BlockState> before;
+        QList<BlockState> changed;
+        for (qsizetype i = 0; i < after.size() && i < r.blocksBefore.size(); ++i) {
+            const BlockState &b = r.blocksBefore[i];
+            const BlockState &a = after[i];
+            if (b.index != a.index || b.bullet != a.bullet || b.charIndex != a.charIndex) {
+                before.append(b);
+                changed.append(a);
+            }
+        }
+        r.blocksBefore = std::move(before);
+        r.blocksAfter = std::move(changed);
+        if (sameRuns(r.runsBefore, r.runsAfter) && r.blocksAfter.isEmpty())
+            return; // nothing the history needs to know
+        m_c.m_pendingFormats = std::move(m_record);
+    }
+    FormatScope(const FormatScope &) = delete;
+    FormatScope &operator=(const FormatScope &) = delete;
+
+private:
+    EditorControl &m_c;
+    int m_from = 0;
+    int m_to = 0;
+    std::shared_ptr<FormatRecord> m_record;
+};
+
+EditorControl::FormatBatch::FormatBatch(EditorControl &editor)
+    : m_write(std::make_unique<WriteScope>(editor))
+    , m_format(std::make_unique<FormatScope>(editor))
+{
+}
+
+EditorControl::FormatBatch::~FormatBatch()
+{
+    m_format.reset(); // records the step before the write scope hands it on
+    m_write.reset();
+}
+
+void EditorControl::restoreFormats(const document::FormatChange &change, bool before)
+{
+    const auto *r = dynamic_cast<const FormatRecord *>(&change);
+    if (!r)
+        return;
+    WriteScope scope(*this);
+    const int end = doc()->characterCount() - 1;
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (const CharRun &run : before ? r->runsBefore : r->runsAfter) {
+        const int a = std::clamp(run.from, 0, end);
+        const int b = std::clamp(run.to, 0, end);
+        if (a >= b)
+            continue;
+        c.setPosition(a);
+        c.setPosition(b, QTextCursor::KeepAnchor);
+        c.setCharFormat(run.format);
+    }
+    for (const BlockState &state : before ? r->blocksBefore : r->blocksAfter) {
+        QTextBlock block = doc()->findBlockByNumber(state.number);
+        if (!block.isValid())
+            continue;
+        QTextCursor bc(block);
+        bc.setBlockFormat(state.format);
+        bc.setBlockCharFormat(state.charFormat);
+        if (state.bullet && !isBulleted(block)) {
+            bc.createList(QTextListFormat::ListDisc);
+        } else if (!state.bullet && block.textList()) {
+            block.textList()->remove(block);
+            QTextBlockFormat f = state.format;
+            f.setIndent(0);
+            bc.setBlockFormat(f);
+        }
+    }
+    c.endEditBlock();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Whole formats
+
+format::CharStyle EditorControl::selCharStyle() const
+{
+    const QColor text = m_edit->palette().color(QPalette::Text);
+    const auto styleOf = [&](const QTextCharFormat &f) {
+        const QFont font = effectiveFont(f);
+        format::CharStyle s;
+        s.fontName = font.family();
+        s.fontSize = font.pointSizeF();
+        s.color = f.foreground().style() == Qt::NoBrush ? text : f.foreground().color();
+        s.bold = font.bold();
+        s.italic = font.italic();
+        s.underline = font.underline();
+        s.strikeOut = font.strikeOut();
+        double percent = f.baselineOffset();
+        if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+            percent = f.superScriptBaseline();
+        else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+            percent = -f.subScriptBaseline();
+        s.charOffset = int(std::lround(percent / 100.0 * font.pointSizeF() * kTwipsPerPoint));
+        return s;
+    };
+    const QTextCursor c = m_edit->textCursor();
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    std::optional<format::CharStyle> style;
+    int lastIndex = -1;
+    for (QTextBlock block = doc()->findBlock(from); from < to && block.isValid() && block.position() < to;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() >= to)
+                break;
+            if (f.position() + f.length() <= from || f.charFormatIndex() == lastIndex)
+                continue;
+            lastIndex = f.charFormatIndex();
+            const format::CharStyle s = styleOf(f.charFormat());
+            style = style ? format::merged(*style, s) : s;
+        }
+    }
+    if (!style) // nothing selected, or only paragraph breaks
+        style = styleOf(m_edit->currentCharFormat());
+    return *style;
+}
+
+void EditorControl::setSelCharStyle(const format::CharStyle &s)
+{
+    WriteScope scope(*this);
+    FormatScope record(*this);
+    QTextCharFormat fmt;
+    if (s.fontName)
+        fmt.setFontFamilies({*s.fontName});
+    if (s.fontSize && *s.fontSize > 0)
+        fmt.setFontPointSize(*s.fontSize);
+    if (s.color)
+        fmt.setForeground(*s.color);
+    if (s.bold)
+        fmt.setFontWeight(*s.bold ? QFont::Bold : QFont::Normal);
+    if (s.italic)
+        fmt.setFontItalic(*s.italic);
+    if (s.underline)
+        fmt.setFontUnderline(*s.underline);
+    if (s.strikeOut)
+        fmt.setFontStrikeOut(*s.strikeOut);
+    // Offsets are kept relative to the size; a new size must not move raised text.
+    QList<std::pair<CharRun, int>> raised;
+    const QTextCursor sel = m_edit->textCursor();
+    if (s.fontSize && !s.charOffset && sel.hasSelection()) {
+        for (const CharRun &run : charRuns(*doc(), sel.selectionStart(), sel.selectionEnd())) {
+            if (run.format.baselineOffset() != 0) {
+                const double points = run.format.baselineOffset() / 100.0 * effectiveFont(run.format).pointSizeF();
+                raised.append({run, int(std::lround(points * kTwipsPerPoint))});
+            }
+        }
+    }
+    if (!fmt.properties().isEmpty())
+        mergeChar(fmt);
+    for (const auto &[run, twips] : raised)
+        applyCharOffset(run.from, run.to, twips);
+    if (s.charOffset)
+        setSelCharOffset(*s.charOffset);
+}
+
+format::ParaStyle EditorControl::selParaStyle() const
+{
+    return format::ParaStyle{selIndent(), selHangingIndent(), selRightIndent(), selAlignment(), selBullet()};
+}
+
+void EditorControl::setSelParaStyle(const format::ParaStyle &s)
+{
+    WriteScope scope(*this);
+    FormatScope record(*this);
+    if (s.indent)
+        setSelIndent(*s.indent);
+    if (s.hangingIndent)
+        setSelHangingIndent(*s.hangingIndent);
+    if (s.rightIndent)
+        setSelRightIndent(*s.rightIndent);
+    if (s.alignment)
+        setSelAlignment(*s.alignment);
+    if (s.bullet)
+        setSelBullet(*s.bullet);
+}
+
+void EditorControl::setPlainTextLook(const QColor &color, int indentTwips)
+{
+    m_plainColor = color;
+    m_plainIndent = indentTwips;
+}
+
+
 // The one value get() gives every character of the selection, nullopt when they differ; with
 // nothing selected, the value of the format typing would use.
 template<typename T, typename Get>
@@ -891,6 +1263,7 @@ std::optional<T> EditorControl::blockValue(Get get) const
 void EditorControl::mergeChar(const QTextCharFormat &fmt)
 {
     WriteScope scope(*this);
+    FormatScope record(*this);
     QTextCursor c = m_edit->textCursor();
     if (c.hasSelection())
         c.mergeCharFormat(fmt);
@@ -902,6 +1275,7 @@ template<typename Change>
 void EditorControl::changeBlocks(Change change)
 {
     WriteScope scope(*this);
+    FormatScope record(*this);
     const QTextCursor sel = m_edit->textCursor();
     const QTextBlock last = doc()->findBlock(sel.selectionEnd());
     QTextCursor c(doc());
@@ -938,9 +1312,9 @@ void EditorControl::setSelFontSize(double points)
 {
     if (points <= 0)
         return;
-    QTextCharFormat fmt;
-    fmt.setFontPointSize(points);
-    mergeChar(fmt);
+    format::CharStyle s;
+    s.fontSize = points;
+    setSelCharStyle(s); // keeps raised text where it was
 }
 
 std::optional<QColor> EditorControl::selColor() const
@@ -1044,36 +1418,60 @@ std::optional<int> EditorControl::selCharOffset() const
 
 void EditorControl::setSelCharOffset(int twips)
 {
-    const auto formatFor = [&](const QTextCharFormat &current) {
-        QTextCharFormat fmt;
-        const double size = effectiveFont(current).pointSizeF();
-        fmt.setVerticalAlignment(QTextCharFormat::AlignNormal);
-        fmt.setBaselineOffset(size > 0 ? twips / kTwipsPerPoint / size * 100.0 : 0.0);
-        return fmt;
-    };
     WriteScope scope(*this);
     const QTextCursor sel = m_edit->textCursor();
     if (!sel.hasSelection()) {
-        m_edit->mergeCurrentCharFormat(formatFor(m_edit->currentCharFormat()));
+        m_edit->mergeCurrentCharFormat(offsetFormat(m_edit->currentCharFormat(), twips));
         return;
     }
-    // Runs of different sizes need different percentages for the same raise.
-    const int from = sel.selectionStart();
-    const int to = sel.selectionEnd();
+    applyCharOffset(sel.selectionStart(), sel.selectionEnd(), twips);
+}
+
+void EditorControl::setTextCharOffset(int twips)
+{
+    WriteScope scope(*this);
+    const int end = doc()->characterCount() - 1;
+    FormatScope record(*this, 0, end);
+    applyCharOffset(0, end, twips);
+    // Qt's layout does not make a line taller for raised characters, as the rich-text control
+    // did; the same height goes between the lines instead, so the raise still widens the spacing.
     QTextCursor c(doc());
     c.beginEditBlock();
-    for (QTextBlock block = doc()->findBlock(from); block.isValid() && block.position() < to;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            const int a = std::max(from, f.position());
-            const int b = std::min(to, f.position() + f.length());
-            if (a >= b)
-                continue;
-            c.setPosition(a);
-            c.setPosition(b, QTextCursor::KeepAnchor);
-            c.mergeCharFormat(formatFor(f.charFormat()));
-        }
+    for (QTextBlock block = doc()->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat fmt = block.blockFormat();
+        if (twips > 0)
+            fmt.setLineHeight(pixelsFromTwips(twips), QTextBlockFormat::LineDistanceHeight);
+        else
+            fmt.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        if (fmt == block.blockFormat())
+            continue;
+        c.setPosition(block.position());
+        c.setBlockFormat(fmt);
+    }
+    c.endEditBlock();
+}
+
+QTextCharFormat EditorControl::offsetFormat(const QTextCharFormat &current, int twips) const
+{
+    QTextCharFormat fmt;
+    const double size = effectiveFont(current).pointSizeF();
+    fmt.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    fmt.setBaselineOffset(size > 0 ? twips / kTwipsPerPoint / size * 100.0 : 0.0);
+    return fmt;
+}
+
+void EditorControl::applyCharOffset(int from, int to, int twips)
+{
+    FormatScope record(*this, from, to);
+    // Runs of different sizes need different percentages for the same raise; runs of one format
+    // (a whole plain novel) take one merge.
+    const QList<CharRun> runs = charRuns(*doc(), from, to);
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (const CharRun &run : runs) {
+        c.setPosition(run.from);
+        c.setPosition(run.to, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(offsetFormat(run.format, twips));
     }
     c.endEditBlock();
 }
@@ -1158,6 +1556,7 @@ std::optional<bool> EditorControl::selBullet() const
 void EditorControl::setSelBullet(bool on)
 {
     WriteScope scope(*this);
+    FormatScope record(*this);
     const QTextCursor sel = m_edit->textCursor();
     QTextCursor c(doc());
     c.setPosition(sel.selectionStart());
@@ -1688,6 +2087,77 @@ bool EditorControl::insertPicture(const QImage &image)
     c.endEditBlock();
     m_edit->setTextCursor(c);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Embedded files
+
+namespace {
+
+// The icon of an embedded file: the desktop's icon of its type over its name.
+QImage objectIcon(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QIcon icon = QFileIconProvider().icon(QFileInfo(path));
+    const QFontMetrics metrics(QApplication::font());
+    const QString shown = metrics.elidedText(name, Qt::ElideMiddle, 200);
+    const int w = std::max(48, metrics.horizontalAdvance(shown) + 8);
+    const int h = 36 + metrics.height() + 4;
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    icon.paint(&p, QRect((w - 32) / 2, 2, 32, 32));
+    p.setPen(Qt::black);
+    p.setFont(QApplication::font());
+    p.drawText(QRect(0, 36, w, metrics.height() + 2), Qt::AlignHCenter | Qt::AlignTop, shown);
+    p.end();
+    return image;
+}
+
+} // namespace
+
+bool EditorControl::insertObject(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    QTextCursor c = m_edit->textCursor();
+    if (!editAllowed(c.selectionStart(), c.selectionEnd()))
+        return false;
+    const QImage icon = objectIcon(path);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.save(&buffer, "PNG");
+    WriteScope scope(*this, true);
+    c.beginEditBlock();
+    c.removeSelectedText();
+    richtext::insertPicture(c, icon, png, QStringLiteral("png"));
+    // The properties go on the character just made: insertPicture builds its own format.
+    QTextCursor made(doc());
+    made.setPosition(c.position() - 1);
+    made.setPosition(c.position(), QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setProperty(richtext::EmbeddedNameProperty, QFileInfo(path).fileName());
+    f.setProperty(richtext::EmbeddedDataProperty, bytes);
+    made.mergeCharFormat(f);
+    c.endEditBlock();
+    m_edit->setTextCursor(c);
+    return true;
+}
+
+std::optional<EditorControl::EmbeddedFile> EditorControl::objectAt(int modelPos) const
+{
+    QTextCursor c(doc());
+    c.setPosition(toDocumentPosition(modelPos));
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const QTextCharFormat f = c.charFormat();
+    if (!f.hasProperty(richtext::EmbeddedDataProperty))
+        return std::nullopt;
+    return EmbeddedFile{f.stringProperty(richtext::EmbeddedNameProperty), f.property(richtext::EmbeddedDataProperty).toByteArray()};
 }
 
 } // namespace platform

@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "document/mtextutf.h"
 #include "document/textfile.h"
 #include "document/undohistory.h"
+#include "format/styles.h"
 
 class QImage;
 class QKeyEvent;
@@ -42,6 +44,9 @@ class EditorWidget;
 class EditorControl : public QObject
 {
     Q_OBJECT
+
+    class WriteScope;
+    class FormatScope;
 
 public:
     enum FindOption {
@@ -144,6 +149,53 @@ public:
     std::optional<bool> selProtected() const;
     void setSelProtected(bool on);
 
+    // The whole character or paragraph format of the selection in one call: a field without a
+    // value is mixed when read and left as it is when applied. Each apply is one change, and every
+    // format setter's change is one step of the history (edited() carries it as step.formats).
+    format::CharStyle selCharStyle() const;
+    void setSelCharStyle(const format::CharStyle &style);
+    format::ParaStyle selParaStyle() const;
+    void setSelParaStyle(const format::ParaStyle &style);
+    // Raises (or with 0 puts back on the baseline) every character of the document, as one change.
+    void setTextCharOffset(int twips);
+    // Format setters called while a batch lives make one change and one history step together;
+    // the step covers the selection as it is when the batch starts.
+    class FormatBatch
+    {
+    public:
+        explicit FormatBatch(EditorControl &editor);
+        ~FormatBatch();
+        FormatBatch(const FormatBatch &) = delete;
+        FormatBatch &operator=(const FormatBatch &) = delete;
+
+    private:
+        std::unique_ptr<WriteScope> m_write;
+        std::unique_ptr<FormatScope> m_format;
+    };
+    // Puts a recorded format change back to its state before (undo) or after (redo) it.
+    void restoreFormats(const document::FormatChange &change, bool before);
+
+    // The look text set as plain text takes (setText, loading plain text): its characters' colour
+    // and the paragraphs' left indent in twips. It is set once for the whole text, so a novel loads
+    // as fast as without it. An invalid colour and 0 mean none.
+    void setPlainTextLook(const QColor &color, int indentTwips);
+
+    // Who handles drops: nobody, the program (text dropped replaces the selection, copied with
+    // Ctrl held and moved without; files are opened), or the widget itself.
+    enum DropMode { NoDrop = 0, ManualDrop = 1, AutomaticDrop = 2 };
+    int dropMode() const { return m_dropMode; }
+    void setDropMode(int mode) { m_dropMode = mode; }
+
+    // A file embedded at the caret, shown as an icon with the file's name; it is kept with its
+    // bytes in RTF saves. False when the file cannot be read or the place is protected.
+    bool insertObject(const QString &path);
+    // The name and bytes of the embedded file at a document position, if there is one.
+    struct EmbeddedFile {
+        QString name;
+        QByteArray bytes;
+    };
+    std::optional<EmbeddedFile> objectAt(int modelPos) const;
+
     // The control as a whole.
     QFont font() const;
     void setFont(const QFont &font);
@@ -224,10 +276,12 @@ Q_SIGNALS:
     // Local files dropped on the editor, in the order given.
     void filesDropped(const QStringList &paths);
     void focusOut();
+    // A double click on an embedded file.
+    void objectActivated(int modelPos);
 
 private:
     friend class EditorWidget;
-    class WriteScope;
+    struct FormatRecord;
 
     QTextDocument *doc() const;
     void attachDocument(QTextDocument *d);
@@ -256,6 +310,8 @@ private:
     template<typename Change>
     void changeBlocks(Change change);
     QFont effectiveFont(const QTextCharFormat &fmt) const;
+    QTextCharFormat offsetFormat(const QTextCharFormat &current, int twips) const;
+    void applyCharOffset(int from, int to, int twips);
 
     struct LinePlace;
     void ensureLineMap() const;
@@ -298,6 +354,12 @@ private:
     int m_rightMargin = WrapAtWindowEdge;
     QColor m_backColor;
     bool m_selectionHidden = false;
+
+    int m_formatDepth = 0;
+    std::shared_ptr<const document::FormatChange> m_pendingFormats;
+    int m_dropMode = AutomaticDrop;
+    QColor m_plainColor;
+    int m_plainIndent = 0;
 };
 
 } // namespace platform

@@ -21,6 +21,11 @@ inline constexpr int PictureDataProperty = QTextFormat::UserProperty + 2;
 // Image property (QString): "png" or "jpeg", the format of PictureDataProperty.
 inline constexpr int PictureFormatProperty = QTextFormat::UserProperty + 3;
 
+// Image properties of an embedded file: its name (QString) and its bytes (QByteArray). The picture
+// itself is the icon it shows as.
+inline constexpr int EmbeddedNameProperty = QTextFormat::UserProperty + 4;
+inline constexpr int EmbeddedDataProperty = QTextFormat::UserProperty + 5;
+
 // Inserts a picture at the cursor. The image is registered as a resource of the cursor's document
 // under a fresh name; encoded (optional) keeps the original bytes, format names them ("png", "jpeg").
 void insertPicture(QTextCursor &cursor, const QImage &image, const QByteArray &encoded = {},

@@ -43,6 +43,7 @@ enum class Kw : quint8 {
     Unknown,
     // Destinations and containers.
     SkipDest, FontTable, ColorTable, Pict, PnText, Pn, Upr, Ud, ReadAsText, NestTableProps,
+    EmbeddedName, EmbeddedData,
     // Document.
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
     // Font and colour tables.
@@ -89,6 +90,9 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         t["fonttbl"] = {Kw::FontTable};
         t["colortbl"] = {Kw::ColorTable};
         t["pict"] = {Kw::Pict};
+        // An embedded file rides in its icon's picture, in destinations other readers skip.
+        t["quilletobjname"] = {Kw::EmbeddedName};
+        t["quilletobjdata"] = {Kw::EmbeddedData};
         t["pntext"] = {Kw::PnText};
         t["listtext"] = {Kw::PnText};
         t["pn"] = {Kw::Pn};
@@ -297,6 +301,8 @@ enum class Dest : quint8 {
     FontTable,
     ColorTable,
     Pict,
+    EmbeddedName, // hex of an embedded file's name (UTF-8), inside a picture
+    EmbeddedData, // hex of an embedded file's bytes, inside a picture
     Pn,         // old-style numbering description of the paragraph
     ListMarker, // \pntext / \listtext: the bullet as text, which the list itself draws
 };
@@ -348,6 +354,10 @@ struct Picture {
     QByteArray data;
     int nibble = -1;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100, bpp = 0, wbpl = 0;
+    bool embedded = false;
+    QByteArray embeddedName; // UTF-8
+    QByteArray embeddedData;
+    int embeddedNibble = -1;
 };
 
 int hexValue(char c)
@@ -690,6 +700,16 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         m_pict = Picture{};
         m_pictDepth = m_stack.size();
         return;
+    case Kw::EmbeddedName:
+    case Kw::EmbeddedData:
+        if (g.dest != Dest::Pict) {
+            g.dest = Dest::Skip;
+            return;
+        }
+        g.dest = info.kw == Kw::EmbeddedName ? Dest::EmbeddedName : Dest::EmbeddedData;
+        m_pict.embedded = true;
+        m_pict.embeddedNibble = -1;
+        return;
     case Kw::PnText:
         g.dest = Dest::ListMarker;
         m_paraHasMarker = true;
@@ -860,6 +880,18 @@ void Reader::plainBytes(QByteArrayView bytes)
                 } else {
                     m_pict.data.append(char(m_pict.nibble << 4 | v));
                     m_pict.nibble = -1;
+                }
+            }
+            break;
+        case Dest::EmbeddedName:
+        case Dest::EmbeddedData:
+            if (const int v = hexValue(c); v >= 0) {
+                if (m_pict.embeddedNibble < 0) {
+                    m_pict.embeddedNibble = v;
+                } else {
+                    (dest == Dest::EmbeddedName ? m_pict.embeddedName : m_pict.embeddedData)
+                        .append(char(m_pict.embeddedNibble << 4 | v));
+                    m_pict.embeddedNibble = -1;
                 }
             }
             break;
@@ -1314,6 +1346,14 @@ void Reader::finishPicture()
     const bool keep = p.kind == Kw::PngBlip || p.kind == Kw::JpegBlip;
     richtext::insertPicture(m_cursor, image, keep ? p.data : QByteArray(), keep ? format : QString(),
                             width, height);
+    if (p.embedded) {
+        QTextCursor made(m_cursor);
+        made.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        QTextCharFormat f;
+        f.setProperty(richtext::EmbeddedNameProperty, QString::fromUtf8(p.embeddedName));
+        f.setProperty(richtext::EmbeddedDataProperty, p.embeddedData);
+        made.mergeCharFormat(f);
+    }
     m_blockHasContent = true;
 }
 

@@ -472,6 +472,21 @@ void Writer::picture(const QTextImageFormat &f)
         word("picwgoal", twips(width));
         word("pichgoal", twips(height));
     }
+    if (f.hasProperty(richtext::EmbeddedDataProperty)) {
+        // The embedded file travels inside its icon: readers that do not know it show the icon.
+        for (const auto &[word, data] : {std::pair{"quilletobjname", f.stringProperty(richtext::EmbeddedNameProperty).toUtf8()},
+                                         std::pair{"quilletobjdata", f.property(richtext::EmbeddedDataProperty).toByteArray()}}) {
+            m_out += "{\\*\\";
+            m_out += word;
+            m_out += '\n';
+            const QByteArray h = data.toHex();
+            for (qsizetype i = 0; i < h.size(); i += kHexLine) {
+                m_out += QByteArrayView(h).sliced(i, std::min<qsizetype>(kHexLine, h.size() - i));
+                m_out += '\n';
+            }
+            m_out += '}';
+        }
+    }
     m_out += '\n';
     const QByteArray hex = bytes.toHex();
     for (qsizetype i = 0; i < hex.size(); i += kHexLine) {

@@ -106,10 +106,18 @@ private Q_SLOTS:
         for (qsizetype i = edits.size() - 1; i >= 0; --i)
             back = document::applied(back, document::inverted(edits[i][0].value<document::UndoStep>()));
         QCOMPARE(back, start);
-        if (op == 7)
-            QCOMPARE(edits.size(), 0);
-        else
+        if (op == 7) {
+            // No text edit, but the format change comes as a step of its own, which undo puts back.
+            QCOMPARE(edits.size(), 1);
+            const auto step = edits[0][0].value<document::UndoStep>();
+            QVERIFY(step.edits.isEmpty());
+            QVERIFY(step.formats);
+            ed.restoreFormats(*step.formats, true);
+            ed.select(0, 3);
+            QCOMPARE(ed.selBold(), std::optional<bool>(false));
+        } else {
             QVERIFY(!edits.isEmpty());
+        }
     }
 
     void positionMapping_data();

@@ -41,6 +41,8 @@ bool EditHistory::apply(const document::UndoStep &step)
         if (!m_editor.setSelText(e.inserted))
             return false;
     }
+    if (step.formats)
+        m_editor.restoreFormats(*step.formats, step.formatsBack);
     return true;
 }
 
