@@ -301,6 +301,19 @@ QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
     const auto *end = p + bytes.size();
     qsizetype invalid = 0;
     while (p < end) {
+        // Eight ASCII bytes at a time: markup, numbers and Latin text come in runs.
+        while (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                dst[used + k] = p[k];
+            used += 8;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const uchar c = *p;
         if (c < 0x80) {
             dst[used++] = c;
@@ -348,6 +361,19 @@ QByteArray encodeGb18030(QStringView text)
     const char16_t *src = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        // Four ASCII units at a time.
+        while (n - i >= 4) {
+            quint64 w;
+            std::memcpy(&w, src + i, 8);
+            if (w & 0xFF80FF80FF80FF80ull)
+                break;
+            for (int k = 0; k < 4; ++k)
+                dst[k] = char(src[i + k]);
+            dst += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         const char16_t u = src[i];
         if (u < 0x80) {
             *dst++ = char(u);

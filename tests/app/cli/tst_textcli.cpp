@@ -113,6 +113,44 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(help.out).contains(u"  delete-blank-lines          所有多余空行\n"_s));
     }
 
+    // A command run on parts of a text, on their own threads, gives the very result of one run over
+    // the whole: on the novel, on a text of Latin words, spaces and blank lines, and with parts from
+    // two to one per line.
+    void splitRunsMatchTheWholeRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("args");
+        for (const app::TextCommand &c : app::textCommands()) {
+            if (c.split == app::ParagraphSplit::None)
+                continue;
+            const QStringList args = c.minArgs == 2 ? QStringList{u"3"_s, u"2"_s} : c.minArgs == 1 ? QStringList{u"2"_s} : QStringList{};
+            QTest::newRow(c.name) << c.commandName() << args;
+        }
+    }
+    void splitRunsMatchTheWholeRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, args);
+        const auto all = app::textCommands();
+        const app::TextCommand &command = *std::find_if(all.cbegin(), all.cend(), [&](const auto &c) { return c.commandName() == name; });
+        const QString spaces = u"  Hello wOrld,  two  words  \r\n\r\n   \r\n\u3000第一行 abc  d\u3000\r\nΣΑΣ ὈΔΥΣΣΕΎΣ\r\n\r\n  \r\n  尾行  "_s;
+        const QString texts[] = {
+            QString::fromUtf8(test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s)),
+            QString::fromUtf8(test::fixtureBytes(u"text/utf8_sunzi-bingfa-simplified-utf-8.txt"_s)).replace(u"\n"_s, u"\r\n"_s),
+            spaces, spaces + u"\r\n"_s, u"\r\n"_s + spaces + u"\r\n\r\n"_s,
+        };
+        for (const QString &text : texts) {
+            QString error;
+            const std::optional<QString> whole = app::runCommand(command, text, args, &error, 1);
+            QVERIFY2(whole, qPrintable(error));
+            for (const int parts : {2, 3, 7, 100000}) {
+                const std::optional<QString> split = app::runCommand(command, text, args, &error, parts);
+                QVERIFY2(split, qPrintable(error));
+                QCOMPARE(*split, *whole);
+            }
+        }
+    }
+
     // A file keeps its line ends through any command, though the commands see CR LF paragraphs.
     void filesKeepTheirLineEnds_data()
     {
