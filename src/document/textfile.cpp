@@ -119,12 +119,13 @@ QString withLineEnds(QStringView text, LineEnds ends)
     return out;
 }
 
-QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid)
+// knownValid: the caller has just checked the bytes, and a second pass over a large file is waste.
+QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid, bool knownValid = false)
 {
     // A U+FEFF that is not taken as a mark is text, and stays.
     QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString s = dec.decode(bytes);
-    if (!isValidUtf8(bytes))
+    if (!knownValid && !isValidUtf8(bytes))
         *invalid = std::max<qsizetype>(1, s.count(QChar::ReplacementCharacter));
     return s;
 }
@@ -226,7 +227,7 @@ DecodedText decodeText(QByteArrayView bytes)
         break;
     }
     if (isValidUtf8(bytes))
-        return finish(decodeUtf8Keeping(bytes, &invalid), Encoding::Utf8, 0);
+        return finish(decodeUtf8Keeping(bytes, &invalid, true), Encoding::Utf8, 0);
     QString text = decodeGb18030(bytes, &invalid);
     if (detectChineseEncoding(bytes) == Encoding::Big5) {
         DecodedText big5 = decodeTextAs(bytes, Encoding::Big5);
