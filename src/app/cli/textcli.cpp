@@ -95,6 +95,34 @@ void toLineEnds(QString &text, LineEnds ends)
     text.truncate(used);
 }
 
+// The text in cp, in pieces encoded side by side on every core; written one after the other they
+// are the whole text's bytes, since no piece ends inside a surrogate pair.
+QList<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
+{
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18;
+    const int parts = int(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+    QList<qsizetype> ends;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype at = text.size() * k / parts;
+        if (text[at].isLowSurrogate())
+            ++at;
+        ends.append(at);
+    }
+    ends.append(text.size());
+    QList<QByteArray> pieces(ends.size());
+    auto encodePart = [&](qsizetype k) {
+        const qsizetype from = k == 0 ? 0 : ends[k - 1];
+        pieces[k] = document::encode(text.sliced(from, ends[k] - from), cp);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype k = 1; k < ends.size(); ++k)
+            workers.emplace_back(encodePart, k);
+        encodePart(0);
+    }
+    return pieces;
+}
+
 // The built-in command: the text itself, converted to the output code page. It mirrors opening a file.
 const TextCommand kText{.item = "mnfopen", .name = "text", .run = [](const QString &text, const QStringList &, QString *) {
                             return std::optional<QString>(text);
@@ -437,12 +465,14 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                               : doc.form.lineEnds == document::LineEnds::Cr ? LineEnds::Cr
                                                                               : LineEnds::CrLf;
         toLineEnds(*result, ends);
-        QByteArray bytes = document::encode(*result, cp);
+        const QList<QByteArray> pieces = encodeInParts(*result, cp);
         result.reset();
-        if (!outPath.isEmpty())
-            collected += bytes;
-        else
-            io.out->write(bytes);
+        for (const QByteArray &bytes : pieces) {
+            if (!outPath.isEmpty())
+                collected += bytes;
+            else
+                io.out->write(bytes);
+        }
     }
     if (!outPath.isEmpty()) {
         if (const int err = document::atomicWrite(outPath, collected)) {

@@ -151,6 +151,27 @@ private Q_SLOTS:
         }
     }
 
+    // A large result is encoded in pieces side by side; a piece boundary that falls inside a
+    // surrogate pair must not split the character.
+    void largeResultsEncodeWhole_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::newRow("utf-8") << u"UTF-8"_s;
+        QTest::newRow("gb18030") << u"GB18030"_s;
+    }
+    void largeResultsEncodeWhole()
+    {
+        QFETCH(QString, codePage);
+        QString text = u"a"_s;
+        for (int i = 0; i < 300000; ++i)
+            text += i % 1000 == 999 ? u"中文"_s : u"\U00020000"_s;
+        text += u"\r\n甲\r\n"_s;
+        const QString path = write(u"large.txt"_s, text.toUtf8());
+        const Run r = run({u"text"_s, u"--codepage"_s, codePage, path});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out == document::encode(text, document::fileCodePage(codePage)));
+    }
+
     // A file keeps its line ends through any command, though the commands see CR LF paragraphs.
     void filesKeepTheirLineEnds_data()
     {
