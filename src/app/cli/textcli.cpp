@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -262,10 +263,14 @@ richtext::DocumentFile readStandardInput(QIODevice *in, std::optional<document::
 std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
                                   int parts)
 {
-    // Below this a second thread costs more than it saves.
-    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18;
+    // Below the least a second thread costs more than it saves. Above the most, a part is cut in
+    // two: some commands need working memory many times their text (Chinese conversion), and parts
+    // of a megabyte or so keep that small however large the file.
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18, kMostPerPart = qsizetype(1) << 20;
+    const int cores = std::max(1, QThread::idealThreadCount());
     if (parts == 0)
-        parts = int(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+        parts = int(std::max<qsizetype>(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, cores),
+                                        std::min<qsizetype>(text.size() / kMostPerPart, 4096)));
     if (command.split == ParagraphSplit::None || parts <= 1)
         return command.run(text, args, error);
     const QList<qsizetype> ends = partEnds(text, parts);
@@ -279,11 +284,16 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
         const qsizetype to = k + 1 < ends.size() && !keepBreak ? ends[k] - 2 : ends[k];
         results[size_t(k)] = command.run(text.sliced(from, to - from), args, &errors[size_t(k)]);
     };
+    std::atomic<qsizetype> next = 0;
+    auto work = [&] {
+        for (qsizetype k = next++; k < ends.size(); k = next++)
+            runPart(k);
+    };
     {
         std::vector<std::jthread> workers;
-        for (qsizetype k = 1; k < ends.size(); ++k)
-            workers.emplace_back(runPart, k);
-        runPart(0);
+        for (qsizetype t = 1; t < std::min<qsizetype>(cores, ends.size()); ++t)
+            workers.emplace_back(work);
+        work();
     }
     qsizetype total = 0;
     for (size_t k = 0; k < results.size(); ++k) {
