@@ -264,13 +264,13 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
                                   int parts)
 {
     // Below the least a second thread costs more than it saves. Above the most, a part is cut in
-    // two: some commands need working memory many times their text (Chinese conversion), and parts
-    // of a megabyte or so keep that small however large the file.
-    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18, kMostPerPart = qsizetype(1) << 20;
+    // two: Chinese conversion needs working memory many times its text, and parts of a hundred
+    // kilobytes or so keep that small however large the file.
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18, kMostPerPart = qsizetype(1) << 16;
     const int cores = std::max(1, QThread::idealThreadCount());
     if (parts == 0)
         parts = int(std::max<qsizetype>(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, cores),
-                                        std::min<qsizetype>(text.size() / kMostPerPart, 4096)));
+                                        std::min<qsizetype>(text.size() / kMostPerPart, 1 << 16)));
     if (command.split == ParagraphSplit::None || parts <= 1)
         return command.run(text, args, error);
     const QList<qsizetype> ends = partEnds(text, parts);
