@@ -198,6 +198,28 @@ private Q_SLOTS:
         QCOMPARE(decodeGb18030(expected), text);
     }
 
+    // A large text is read in pieces side by side, each starting after an LF; the result and the
+    // count of invalid bytes must be those of reading line by line, broken sequences before an LF
+    // included.
+    void largeTextReadsAsLineByLine()
+    {
+        const QByteArray lines[] = {"\xD6\xD0\xCE\xC4 abc"_ba, "\xD6"_ba, "\x95\x32\x82\x36\x81\x30\x81\x30"_ba,
+                                    "x\x81\x30"_ba, ""_ba, "\xFF\xFE plain"_ba};
+        QByteArray bytes;
+        QString expected;
+        qsizetype expectedInvalid = 0;
+        for (int i = 0; bytes.size() < (qsizetype(5) << 20); ++i) {
+            const QByteArray &line = lines[i % 6];
+            qsizetype invalid = 0;
+            expected += decodeGb18030(line, &invalid) + u'\n';
+            expectedInvalid += invalid;
+            bytes += line + '\n';
+        }
+        qsizetype invalid = 0;
+        QCOMPARE(decodeGb18030(bytes, &invalid), expected);
+        QCOMPARE(invalid, expectedInvalid);
+    }
+
     void decodeDetectShortMark()
     {
         qint32 kind = -1;
