@@ -14,9 +14,9 @@ trap 'rm -rf "$work"' EXIT
 one="$work/corpus/hongloumeng.utf8.txt"
 while [ "$(stat -c %s "$work/novel.txt" 2>/dev/null || echo 0)" -lt 52428800 ]; do cat "$one" >> "$work/novel.txt"; done
 iconv -f UTF-8 -t GB18030 "$work/novel.txt" > "$work/novel.gb18030.txt"
-# A million short lines, Chinese and ASCII mixed, in no order: sentences of the novel cut apart, with
-# every third line given a Latin word in front.
-tr -d '\r' < "$work/novel.txt" | sed 's/。/\n/g' | awk 'length($0) > 0 && n < 1000000 { n++; print (n % 3 == 0 ? "Line" n % 977 " " : "") $0 }' \
+# A million short lines, Chinese and ASCII mixed, in no order: clauses of the novel cut apart at its
+# punctuation, with every third line given a Latin word in front.
+tr -d '\r' < "$work/novel.txt" | sed -E 's/，|。|！|？|；|：/\n/g' | awk 'length($0) > 0 && n < 1000000 { n++; print (n % 3 == 0 ? "Line" n % 977 " " : "") $0 }' \
     > "$work/lines.txt"
 while [ "$(wc -l < "$work/lines.txt")" -lt 1000000 ]; do
   head -n $((1000000 - $(wc -l < "$work/lines.txt"))) "$work/lines.txt" | sed 's/^/again /' >> "$work/lines.txt"
