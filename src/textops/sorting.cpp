@@ -67,7 +67,7 @@ void sortAscending(QStringList &items)
     const auto sortShare = [&](int t) {
         const QCollator collator = makeCollator();
         for (size_t i = bounds[size_t(t)]; i < bounds[size_t(t) + 1]; ++i)
-            keys[i] = collator.sortKey(items[qsizetype(i)]);
+            keys[i] = collator.sortKey(std::as_const(items)[qsizetype(i)]); // const: no detach from two threads
         std::stable_sort(order.begin() + qsizetype(bounds[size_t(t)]), order.begin() + qsizetype(bounds[size_t(t) + 1]), less);
     };
     {
