@@ -98,7 +98,7 @@ void toLineEnds(QString &text, LineEnds ends)
 
 // The text in cp, in pieces encoded side by side on every core; written one after the other they
 // are the whole text's bytes, since no piece ends inside a surrogate pair.
-QList<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
+std::vector<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
 {
     constexpr qsizetype kLeastPerThread = qsizetype(1) << 18;
     const int parts = int(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
@@ -110,10 +110,10 @@ QList<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
         ends.append(at);
     }
     ends.append(text.size());
-    QList<QByteArray> pieces(ends.size());
+    std::vector<QByteArray> pieces(size_t(ends.size()));
     auto encodePart = [&](qsizetype k) {
         const qsizetype from = k == 0 ? 0 : ends[k - 1];
-        pieces[k] = document::encode(text.sliced(from, ends[k] - from), cp);
+        pieces[size_t(k)] = document::encode(text.sliced(from, ends[k] - from), cp);
     };
     {
         std::vector<std::jthread> workers;
@@ -475,7 +475,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                               : doc.form.lineEnds == document::LineEnds::Cr ? LineEnds::Cr
                                                                               : LineEnds::CrLf;
         toLineEnds(*result, ends);
-        const QList<QByteArray> pieces = encodeInParts(*result, cp);
+        const std::vector<QByteArray> pieces = encodeInParts(*result, cp);
         result.reset();
         for (const QByteArray &bytes : pieces) {
             if (!outPath.isEmpty())
