@@ -1,26 +1,64 @@
 #!/usr/bin/env bash
-# Times whole quillet-text runs on a 50 MB Chinese text beside sed and opencc on the same file.
-# Usage: bench/compare_textops.sh BUILD_DIR   (a Release build with quillet-text built)
+# Times whole quillet-text runs on a 50 MB Chinese text (CR LF) beside the classic tool doing the same
+# work on the same file, and prints each pair as a ratio. The machine may be busy with other work, so
+# only the ratios of one run mean anything; absolute times from different runs do not compare.
+# Each time is the median of REPEAT runs (5 unless set); peak memory is the largest resident size.
+# Usage: bench/compare_textops.sh [BUILD_DIR]   (a Release build with quillet-text built)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-tool="${1:-$root/build-rel}/src/app/quillet-text"
+tool="${QUILLET_TEXT:-${1:-$root/build-rel}/src/app/quillet-text}" # QUILLET_TEXT: another build's binary
+repeat=${REPEAT:-5}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$root/bench/make_corpus.sh" "$work/corpus"
 one="$work/corpus/hongloumeng.utf8.txt"
 while [ "$(stat -c %s "$work/novel.txt" 2>/dev/null || echo 0)" -lt 52428800 ]; do cat "$one" >> "$work/novel.txt"; done
-size=$(stat -c %s "$work/novel.txt")
-t() { # label command...
-  local start end
-  start=$(date +%s.%N); "${@:2}" > /dev/null; end=$(date +%s.%N)
-  awk -v l="$1" -v s="$start" -v e="$end" -v b="$size" 'BEGIN { printf "%-34s %7.0f ms %7.1f MB/s\n", l, (e-s)*1000, b/1048576/(e-s) }'
+iconv -f UTF-8 -t GB18030 "$work/novel.txt" > "$work/novel.gb18030.txt"
+# A million short lines, Chinese and ASCII mixed, in no order: clauses of the novel cut apart at its
+# punctuation, with every third line given a Latin word in front.
+tr -d '\r' < "$work/novel.txt" | sed -E 's/，|。|！|？|；|：/\n/g' | awk 'length($0) > 0 && n < 1000000 { n++; print (n % 3 == 0 ? "Line" n % 977 " " : "") $0 }' \
+    > "$work/lines.txt"
+while [ "$(wc -l < "$work/lines.txt")" -lt 1000000 ]; do
+  head -n $((1000000 - $(wc -l < "$work/lines.txt"))) "$work/lines.txt" | sed 's/^/again /' >> "$work/lines.txt"
+done
+
+# run FILE command...: prints "SECONDS PEAK_KIB", the median time of $repeat runs and the largest peak.
+run() {
+  local file=$1 i times=() peak=0 line
+  shift
+  for ((i = 0; i < repeat; i++)); do
+    /usr/bin/time -o "$work/time" -f '%e %M' "$@" "$file" > /dev/null 2> /dev/null
+    line=$(tail -n 1 "$work/time")
+    times+=("${line% *}")
+    [ "${line#* }" -gt "$peak" ] && peak=${line#* }
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk -v p="$peak" '{ t[NR] = $1 } END { printf "%s %s\n", t[int((NR + 1) / 2)], p }'
+}
+# row LABEL FILE "QUILLET ARGS" CLASSIC... : one line of the table.
+row() {
+  local label=$1 file=$2 args=$3 q c
+  shift 3
+  # shellcheck disable=SC2086
+  q=$(run "$file" "$tool" $args)
+  if [ $# -gt 0 ]; then c=$(run "$file" "$@"); else c="- -"; fi
+  awk -v l="$label" -v q="$q" -v c="$c" -v b="$(stat -c %s "$file")" 'BEGIN {
+    split(q, a, " "); split(c, k, " ")
+    ratio = (k[1] == "-" || k[1] == 0) ? "     -" : sprintf("%5.2fx", a[1] / k[1])
+    printf "%-22s %7.3f s %6.0f MiB | %-26s %7s s %6s MiB | %s  (%.0f MB in)\n", l, a[1], a[2] / 1024,
+           (k[1] == "-" ? "-" : ENVIRON["CLASSIC"]), k[1], (k[2] == "-" ? "-" : sprintf("%.0f", k[2] / 1024)), ratio, b / 1048576 }'
 }
 export QT_QPA_PLATFORM=offscreen
-for cmd in delete-blank-lines trim-trailing delete-inner-spaces reflow-smart reflow-punct to-fullwidth s2t; do
-  t "quillet-text $cmd" "$tool" "$cmd" --codepage UTF-8 "$work/novel.txt"
-done
-t "sed '/^ *\$/d'" sed '/^ *$/d' "$work/novel.txt"
-t "sed 's/ *\$//'" sed 's/ *$//' "$work/novel.txt"
+echo "quillet-text                          | classic tool                                  | ratio (median of $repeat)"
+CLASSIC="iconv GB18030→UTF-8" row "text (GB18030)" "$work/novel.gb18030.txt" "text --codepage UTF-8" \
+  iconv -f GB18030 -t UTF-8
+CLASSIC="sed '/^ *\$/d'" row "delete-blank-lines" "$work/novel.txt" "delete-blank-lines --codepage UTF-8" sed '/^ *$/d'
+CLASSIC="sed 's/ *\$//'" row "trim-trailing" "$work/novel.txt" "trim-trailing --codepage UTF-8" sed 's/ *$//'
 if command -v opencc > /dev/null; then
-  t "opencc -c s2t.json" opencc -c s2t.json -i "$work/novel.txt"
+  CLASSIC="opencc -c s2t.json" row "s2t" "$work/novel.txt" "s2t --codepage UTF-8" opencc -c s2t.json -i
+else
+  echo "s2t: opencc is not installed (Debian package opencc); row skipped"
 fi
+CLASSIC="sort -f" row "sort (1,000,000 lines)" "$work/lines.txt" "sort --codepage UTF-8" sort -f
+for cmd in delete-inner-spaces reflow-smart reflow-punct to-fullwidth; do
+  CLASSIC="-" row "$cmd" "$work/novel.txt" "$cmd --codepage UTF-8"
+done

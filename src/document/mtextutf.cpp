@@ -3,13 +3,17 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QThread>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <langinfo.h>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace document {
 
@@ -290,17 +294,30 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
+namespace {
+
+// Decodes bytes into dst, which has room for one unit a byte (four bytes give at most two units);
+// returns the units written.
+qsizetype decodeGbInto(const GbTables &t, QByteArrayView bytes, char16_t *dst, qsizetype *invalidBytes)
 {
-    const GbTables &t = gbTables();
-    QString out;
-    out.resize(bytes.size());
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     qsizetype used = 0;
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
     qsizetype invalid = 0;
     while (p < end) {
+        // Eight ASCII bytes at a time: markup, numbers and Latin text come in runs.
+        while (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                dst[used + k] = p[k];
+            used += 8;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const uchar c = *p;
         if (c < 0x80) {
             dst[used++] = c;
@@ -332,9 +349,52 @@ QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
         ++invalid;
         ++p;
     }
+    *invalidBytes = invalid;
+    return used;
+}
+
+} // namespace
+
+QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
+{
+    const GbTables &t = gbTables();
+    QString out;
+    out.resize(bytes.size());
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    // A large text is decoded in pieces side by side. A piece starts right after an LF byte: no
+    // sequence has an LF inside it, so every piece begins where a single pass would begin afresh.
+    // Each piece writes at its own byte offset, where it always has room, and the gaps are closed
+    // after.
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 20;
+    const int threads = int(std::clamp<qsizetype>(bytes.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+    std::vector<qsizetype> starts{0};
+    for (int k = 1; k < threads; ++k) {
+        const qsizetype lf = bytes.indexOf('\n', std::max(starts.back(), bytes.size() * k / threads));
+        if (lf < 0)
+            break;
+        starts.push_back(lf + 1);
+    }
+    starts.push_back(bytes.size());
+    const size_t pieces = starts.size() - 1;
+    std::vector<qsizetype> units(pieces), invalid(pieces);
+    auto decodePiece = [&](size_t k) {
+        units[k] = decodeGbInto(t, bytes.sliced(starts[k], starts[k + 1] - starts[k]), dst + starts[k], &invalid[k]);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (size_t k = 1; k < pieces; ++k)
+            workers.emplace_back(decodePiece, k);
+        decodePiece(0);
+    }
+    qsizetype used = units[0], bad = invalid[0];
+    for (size_t k = 1; k < pieces; ++k) {
+        std::memmove(dst + used, dst + starts[k], size_t(units[k]) * sizeof(char16_t));
+        used += units[k];
+        bad += invalid[k];
+    }
     out.truncate(used);
     if (invalidBytes)
-        *invalidBytes = invalid;
+        *invalidBytes = bad;
     return out;
 }
 
@@ -348,6 +408,19 @@ QByteArray encodeGb18030(QStringView text)
     const char16_t *src = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
+        // Four ASCII units at a time.
+        while (n - i >= 4) {
+            quint64 w;
+            std::memcpy(&w, src + i, 8);
+            if (w & 0xFF80FF80FF80FF80ull)
+                break;
+            for (int k = 0; k < 4; ++k)
+                dst[k] = char(src[i + k]);
+            dst += 4;
+            i += 4;
+        }
+        if (i >= n)
+            break;
         const char16_t u = src[i];
         if (u < 0x80) {
             *dst++ = char(u);

@@ -65,18 +65,6 @@ TextForm newDocumentForm(CodePage cp)
 
 namespace {
 
-// The first break decides; a text without one gets the program's own.
-LineEnds lineEndsOf(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n')
-            return LineEnds::Lf;
-        if (text[i] == u'\r')
-            return i + 1 < text.size() && text[i + 1] == u'\n' ? LineEnds::CrLf : LineEnds::Cr;
-    }
-    return LineEnds::CrLf;
-}
-
 // Every CR, LF and CR LF as CR LF. Text that has CR LF only is returned as it is, without a copy.
 QString withCrLf(QString text)
 {
@@ -131,12 +119,13 @@ QString withLineEnds(QStringView text, LineEnds ends)
     return out;
 }
 
-QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid)
+// knownValid: the caller has just checked the bytes, and a second pass over a large file is waste.
+QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid, bool knownValid = false)
 {
     // A U+FEFF that is not taken as a mark is text, and stays.
     QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     QString s = dec.decode(bytes);
-    if (!isValidUtf8(bytes))
+    if (!knownValid && !isValidUtf8(bytes))
         *invalid = std::max<qsizetype>(1, s.count(QChar::ReplacementCharacter));
     return s;
 }
@@ -171,31 +160,36 @@ bool looksLikeUtf32(QByteArrayView bytes, bool bigEndian)
     return true;
 }
 
-bool hasMixedLineEnds(QStringView text, LineEnds first)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n') {
-            if (first != LineEnds::Lf)
-                return true;
-        } else if (text[i] == u'\r') {
-            const bool pair = i + 1 < text.size() && text[i + 1] == u'\n';
-            if (first != (pair ? LineEnds::CrLf : LineEnds::Cr))
-                return true;
-            i += pair ? 1 : 0;
-        }
-    }
-    return false;
-}
-
 DecodedText finish(QString text, Encoding encoding, qsizetype invalid)
 {
     DecodedText d;
     d.form.encoding = encoding;
-    d.form.lineEnds = lineEndsOf(text);
-    d.mixedLineEnds = hasMixedLineEnds(text, d.form.lineEnds);
-    d.hasNul = text.contains(QChar(u'\0'));
     d.invalidBytes = invalid;
-    d.text = withCrLf(std::move(text));
+    // The first break, breaks of another kind and NUL in one pass over a text that may be tens of
+    // megabytes.
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    bool seenBreak = false, lone = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c > u'\r')
+            continue;
+        if (c == u'\0') {
+            d.hasNul = true;
+        } else if (c == u'\n' || c == u'\r') {
+            const bool pair = c == u'\r' && i + 1 < n && s[i + 1] == u'\n';
+            const LineEnds kind = pair ? LineEnds::CrLf : c == u'\n' ? LineEnds::Lf : LineEnds::Cr;
+            if (!seenBreak) {
+                d.form.lineEnds = kind;
+                seenBreak = true;
+            } else if (kind != d.form.lineEnds) {
+                d.mixedLineEnds = true;
+            }
+            lone = lone || !pair;
+            i += pair ? 1 : 0;
+        }
+    }
+    d.text = lone ? withCrLf(std::move(text)) : std::move(text);
     return d;
 }
 
@@ -233,7 +227,7 @@ DecodedText decodeText(QByteArrayView bytes)
         break;
     }
     if (isValidUtf8(bytes))
-        return finish(decodeUtf8Keeping(bytes, &invalid), Encoding::Utf8, 0);
+        return finish(decodeUtf8Keeping(bytes, &invalid, true), Encoding::Utf8, 0);
     QString text = decodeGb18030(bytes, &invalid);
     if (detectChineseEncoding(bytes) == Encoding::Big5) {
         DecodedText big5 = decodeTextAs(bytes, Encoding::Big5);

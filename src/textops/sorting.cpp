@@ -5,10 +5,13 @@
 
 #include <QCollator>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace textops {
@@ -43,18 +46,38 @@ QStringList withoutRepeats(const QStringList &items)
 
 void sortAscending(QStringList &items)
 {
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto makeCollator = [] {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        return collator;
+    };
     // One sort key per item instead of a collation per comparison: a million lines take seconds
-    // less.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(items.size()));
-    for (const QString &item : std::as_const(items))
-        keys.push_back(collator.sortKey(item));
-    std::vector<qsizetype> order(size_t(items.size()));
+    // less. A long list is shared among the cores, each with a collator of its own; halves sorted
+    // stably and merged keep the order a single stable sort gives.
+    constexpr qsizetype kLeastPerThread = 20000;
+    const size_t n = size_t(items.size());
+    const int threads = int(std::clamp<qsizetype>(items.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+    std::vector<std::optional<QCollatorSortKey>> keys(n);
+    std::vector<qsizetype> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+    const auto less = [&keys](qsizetype a, qsizetype b) { return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0; };
+    std::vector<size_t> bounds;
+    for (int t = 0; t <= threads; ++t)
+        bounds.push_back(n * size_t(t) / size_t(threads));
+    const auto sortShare = [&](int t) {
+        const QCollator collator = makeCollator();
+        for (size_t i = bounds[size_t(t)]; i < bounds[size_t(t) + 1]; ++i)
+            keys[i] = collator.sortKey(std::as_const(items)[qsizetype(i)]); // const: no detach from two threads
+        std::stable_sort(order.begin() + qsizetype(bounds[size_t(t)]), order.begin() + qsizetype(bounds[size_t(t) + 1]), less);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (int t = 1; t < threads; ++t)
+            workers.emplace_back(sortShare, t);
+        sortShare(0);
+    }
+    for (int t = 1; t < threads; ++t)
+        std::inplace_merge(order.begin(), order.begin() + qsizetype(bounds[size_t(t)]), order.begin() + qsizetype(bounds[size_t(t) + 1]), less);
     QStringList sorted;
     sorted.reserve(items.size());
     for (qsizetype i : order)

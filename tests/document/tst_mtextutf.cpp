@@ -2,6 +2,8 @@
 #include "document/mtextutf.h"
 
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -148,6 +150,74 @@ private Q_SLOTS:
         QCOMPARE(decodeGb18030(bytes), once);
         QVERIFY(once.endsWith(u"a\uFFFD\u0080"_s));
         QCOMPARE(decodeGb18030(encodeGb18030(once)), once);
+    }
+
+    // Every two-byte code, with ASCII before it at every alignment of the eight-byte runs, reads as
+    // Qt's own converter reads it; a code that converter rejects counts as invalid.
+    void everyTwoByteCodeAsQtReadsIt()
+    {
+        const QByteArray ascii = "abcdefghijklmnop"_ba;
+        int checked = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const char pair[2] = {char(lead), char(trail)};
+                QStringDecoder qt("GB18030");
+                QVERIFY(qt.isValid());
+                const QString expected = qt.decode(QByteArrayView(pair, 2));
+                const bool valid = !qt.hasError() && expected.size() == 1 && expected[0] != QChar::ReplacementCharacter;
+                const QByteArray before = ascii.left((lead + trail) % 10);
+                qsizetype invalid = 0;
+                const QString got = decodeGb18030(QByteArray(before + QByteArray(pair, 2) + ascii), &invalid);
+                if (valid) {
+                    QCOMPARE(got, QString::fromLatin1(before) + expected + QString::fromLatin1(ascii));
+                    QCOMPARE(invalid, 0);
+                    ++checked;
+                } else {
+                    QVERIFY2(invalid > 0, QByteArray(pair, 2).toHex().constData());
+                }
+            }
+        }
+        QVERIFY(checked > 21000);
+    }
+
+    // ASCII runs of every length between two-byte, four-byte and supplementary characters encode as
+    // Qt's own converter encodes them.
+    void encodesAsQtDoes()
+    {
+        QString text;
+        const QString others[] = {u"中"_s, u"\u00E9"_s, u"\U00020000"_s, u"，"_s};
+        for (int run = 0; run < 12; ++run)
+            for (const QString &o : others)
+                text += QString(run, u'x') + o;
+        QStringEncoder qt("GB18030");
+        const QByteArray expected = qt.encode(text);
+        QVERIFY(!qt.hasError());
+        QCOMPARE(encodeGb18030(text), expected);
+        QCOMPARE(decodeGb18030(expected), text);
+    }
+
+    // A large text is read in pieces side by side, each starting after an LF; the result and the
+    // count of invalid bytes must be those of reading line by line, broken sequences before an LF
+    // included.
+    void largeTextReadsAsLineByLine()
+    {
+        const QByteArray lines[] = {"\xD6\xD0\xCE\xC4 abc"_ba, "\xD6"_ba, "\x95\x32\x82\x36\x81\x30\x81\x30"_ba,
+                                    "x\x81\x30"_ba, ""_ba, "\xFF\xFE plain"_ba};
+        QByteArray bytes;
+        QString expected;
+        qsizetype expectedInvalid = 0;
+        for (int i = 0; bytes.size() < (qsizetype(5) << 20); ++i) {
+            const QByteArray &line = lines[i % 6];
+            qsizetype invalid = 0;
+            expected += decodeGb18030(line, &invalid) + u'\n';
+            expectedInvalid += invalid;
+            bytes += line + '\n';
+        }
+        qsizetype invalid = 0;
+        QCOMPARE(decodeGb18030(bytes, &invalid), expected);
+        QCOMPARE(invalid, expectedInvalid);
     }
 
     void decodeDetectShortMark()

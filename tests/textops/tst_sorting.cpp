@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "textops/sorting.h"
 
+#include <QCollator>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -48,6 +49,32 @@ private Q_SLOTS:
         QFETCH(QString, separator);
         QFETCH(QString, expected);
         QCOMPARE(textops::sortText(text, {order, dropRepeats, separator}), expected);
+    }
+
+    // Long lists are sorted in shares on several threads; the order must be the one a single stable
+    // sort by the collator gives, items that differ only in case keeping the order they came in.
+    void longListsSortAsOneStableSort_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        const QString words[] = {u"apple"_s, u"中文"_s, u"zebra"_s, u"北京"_s, u"Äpfel"_s, u"10 个"_s, u""_s, u"阿姨 b"_s};
+        QStringList cases, mixed;
+        for (int i = 0; i < 60000; ++i) {
+            const QString &w = words[i % 8];
+            cases.append((i / 8) % 3 == 0 ? w : (i / 8) % 3 == 1 ? w.toUpper() : w.left(1).toUpper() + w.mid(1));
+            mixed.append(w + QString::number(i * 7919 % 60000) + (i % 5 == 0 ? u" Ba"_s : u" 字"_s));
+        }
+        QTest::newRow("case-only differences") << cases;
+        QTest::newRow("mixed chinese and ascii") << mixed;
+    }
+    void longListsSortAsOneStableSort()
+    {
+        QFETCH(QStringList, items);
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        QStringList expected = items;
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        textops::sortAscending(items);
+        QCOMPARE(items, expected);
     }
 
     void randomOrderIsAPermutation()

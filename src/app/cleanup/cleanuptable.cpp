@@ -72,13 +72,13 @@ std::span<const TextCommand> cleanupTable()
         {.item = "mnedelstring_0", .name = "delete-string", .args = "TEXT", .minArgs = 1, .maxArgs = 1,
          .run = [](const QString &text, Args args, QString *) { return Result(textops::deleteString(text, args.value(0))); },
          .variant = "选定文本"},
-        {.item = "mnedelstring_1", .name = "delete-blank-lines", .run = whole(textops::removeBlankLines)},
-        {.item = "mnedelstring_2", .name = "trim-leading", .run = whole(textops::trimLineStarts)},
-        {.item = "mnedelstring_3", .name = "trim-trailing", .run = whole(textops::trimLineEnds)},
-        {.item = "mnedelstring_4", .name = "delete-inner-spaces", .run = whole(textops::removeInnerSpaces)},
+        {.item = "mnedelstring_1", .name = "delete-blank-lines", .run = whole(textops::removeBlankLines), .split = ParagraphSplit::AfterBreak},
+        {.item = "mnedelstring_2", .name = "trim-leading", .run = whole(textops::trimLineStarts), .split = ParagraphSplit::AtBreak},
+        {.item = "mnedelstring_3", .name = "trim-trailing", .run = whole(textops::trimLineEnds), .split = ParagraphSplit::AtBreak},
+        {.item = "mnedelstring_4", .name = "delete-inner-spaces", .run = whole(textops::removeInnerSpaces), .split = ParagraphSplit::AtBreak},
         {.item = "mnedelstring_5", .name = "join-lines", .run = whole(textops::removeLineBreaks)},
-        {.item = "mnedelxword_0", .name = "cut-first", .args = "N", .minArgs = 1, .maxArgs = 1, .run = cut(textops::cutLineStarts)},
-        {.item = "mnedelxword_1", .name = "cut-last", .args = "N", .minArgs = 1, .maxArgs = 1, .run = cut(textops::cutLineEnds)},
+        {.item = "mnedelxword_0", .name = "cut-first", .args = "N", .minArgs = 1, .maxArgs = 1, .run = cut(textops::cutLineStarts), .split = ParagraphSplit::AtBreak},
+        {.item = "mnedelxword_1", .name = "cut-last", .args = "N", .minArgs = 1, .maxArgs = 1, .run = cut(textops::cutLineEnds), .split = ParagraphSplit::AtBreak},
         {.item = "mnedelxword_2", .name = "cut-middle", .args = "COL N", .minArgs = 2, .maxArgs = 2,
          .run = [](const QString &text, Args args, QString *error) -> Result {
              const std::optional<int> column = kCutColumn.parse(args.value(0), error);
@@ -86,7 +86,7 @@ std::span<const TextCommand> cleanupTable()
              if (!n)
                  return std::nullopt;
              return textops::cutLineMiddles(textops::splitLines(text), *column, *n);
-         }},
+         }, .split = ParagraphSplit::AtBreak},
         {.item = "mnekillxword_0", .name = "cut-before", .args = "X", .minArgs = 1, .maxArgs = 1,
          .run = atCharacter(CharacterCut::KeepFromLast)},
         {.item = "mnekillxword_1", .name = "cut-after", .args = "X", .minArgs = 1, .maxArgs = 1,

@@ -18,8 +18,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace app {
 
@@ -40,29 +46,84 @@ int usageError(QIODevice *err, const QString &problem)
 // back that way; everything else gets CR LF, the editor's own breaks.
 enum class LineEnds { CrLf, Lf, Cr };
 
-// The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF.
-QString withCrLf(const QString &text)
+// The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF. A text
+// read from a file has CR LF only already and is taken as it is, without a copy.
+QString withCrLf(QString text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    const qsizetype n = text.size();
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+            ++i;
+        else if (s[i] == u'\r' || s[i] == u'\n')
+            ++lone;
+    }
+    if (lone == 0)
+        return text;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
         if (c == u'\r' || c == u'\n') {
-            out.append(u"\r\n");
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            *d++ = u'\r';
+            *d++ = u'\n';
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
                 ++i;
         } else {
-            out.append(c);
+            *d++ = c;
         }
     }
     return out;
 }
 
-QString withLineEnds(QString text, LineEnds ends)
+// CR LF pairs as the single break, in place: the result is ours alone by now, so no second copy of
+// a large text is made.
+void toLineEnds(QString &text, LineEnds ends)
 {
-    if (ends != LineEnds::CrLf)
-        text.replace(QStringLiteral("\r\n"), ends == LineEnds::Lf ? QStringLiteral("\n") : QStringLiteral("\r"));
-    return text;
+    if (ends == LineEnds::CrLf || !text.contains(u'\r'))
+        return;
+    const char16_t brk = ends == LineEnds::Lf ? u'\n' : u'\r';
+    char16_t *s = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+            s[used++] = brk;
+            ++i;
+        } else {
+            s[used++] = s[i];
+        }
+    }
+    text.truncate(used);
+}
+
+// The text in cp, in pieces encoded side by side on every core; written one after the other they
+// are the whole text's bytes, since no piece ends inside a surrogate pair.
+std::vector<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
+{
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18;
+    const int parts = int(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+    QList<qsizetype> ends;
+    for (int k = 1; k < parts; ++k) {
+        qsizetype at = text.size() * k / parts;
+        if (text[at].isLowSurrogate())
+            ++at;
+        ends.append(at);
+    }
+    ends.append(text.size());
+    std::vector<QByteArray> pieces(size_t(ends.size()));
+    auto encodePart = [&](qsizetype k) {
+        const qsizetype from = k == 0 ? 0 : ends[k - 1];
+        pieces[size_t(k)] = document::encode(text.sliced(from, ends[k] - from), cp);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype k = 1; k < ends.size(); ++k)
+            workers.emplace_back(encodePart, k);
+        encodePart(0);
+    }
+    return pieces;
 }
 
 // The built-in command: the text itself, converted to the output code page. It mirrors opening a file.
@@ -87,6 +148,24 @@ QList<TextCommand> textCommands()
 }
 
 namespace {
+
+// Part boundaries: each lies right after a CR LF, near an even share of the text; fewer when
+// paragraphs are long.
+QList<qsizetype> partEnds(QStringView text, int parts)
+{
+    QList<qsizetype> ends;
+    qsizetype from = 0;
+    for (int k = 1; k < parts && from < text.size(); ++k) {
+        const qsizetype aim = std::max(from, text.size() * k / parts);
+        const qsizetype brk = text.indexOf(u"\r\n", aim);
+        if (brk < 0)
+            break;
+        from = brk + 2;
+        ends.append(from);
+    }
+    ends.append(text.size());
+    return ends;
+}
 
 QString helpText(const QList<TextCommand> &commands)
 {
@@ -196,6 +275,58 @@ richtext::DocumentFile readStandardInput(QIODevice *in, std::optional<document::
 }
 
 } // namespace
+
+std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
+                                  int parts)
+{
+    // Below the least a second thread costs more than it saves. Above the most, a part is cut in
+    // two: Chinese conversion needs working memory many times its text, and parts of a hundred
+    // kilobytes or so keep that small however large the file.
+    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18, kMostPerPart = qsizetype(1) << 16;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    if (parts == 0)
+        parts = int(std::max<qsizetype>(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, cores),
+                                        std::min<qsizetype>(text.size() / kMostPerPart, 1 << 16)));
+    if (command.split == ParagraphSplit::None || parts <= 1)
+        return command.run(text, args, error);
+    const QList<qsizetype> ends = partEnds(text, parts);
+    if (ends.size() == 1)
+        return command.run(text, args, error);
+    const bool keepBreak = command.split == ParagraphSplit::AfterBreak;
+    std::vector<std::optional<QString>> results(size_t(ends.size()));
+    std::vector<QString> errors(size_t(ends.size()));
+    auto runPart = [&](qsizetype k) {
+        const qsizetype from = k == 0 ? 0 : ends[k - 1];
+        const qsizetype to = k + 1 < ends.size() && !keepBreak ? ends[k] - 2 : ends[k];
+        results[size_t(k)] = command.run(text.sliced(from, to - from), args, &errors[size_t(k)]);
+    };
+    std::atomic<qsizetype> next = 0;
+    auto work = [&] {
+        for (qsizetype k = next++; k < ends.size(); k = next++)
+            runPart(k);
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (qsizetype t = 1; t < std::min<qsizetype>(cores, ends.size()); ++t)
+            workers.emplace_back(work);
+        work();
+    }
+    qsizetype total = 0;
+    for (size_t k = 0; k < results.size(); ++k) {
+        if (!results[k]) {
+            *error = errors[k];
+            return std::nullopt;
+        }
+        total += results[k]->size();
+    }
+    QString out;
+    out.reserve(total);
+    for (std::optional<QString> &r : results) {
+        out += *r;
+        *r = QString(); // each part's memory goes back as soon as it is joined
+    }
+    return out;
+}
 
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
 {
@@ -317,7 +448,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QByteArray collected; // for -o: every file's result, in order
     for (const QString &file : std::as_const(files)) {
         const bool fromStdin = file == u"-";
-        const richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in, from) : richtext::readDocumentFile(file, from);
+        richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in, from) : richtext::readDocumentFile(file, from);
         if (!doc.ok()) {
             fileFailed(file, QStringLiteral("cannot read: ") + doc.problem);
             continue;
@@ -342,7 +473,9 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                                                                                 : document::Encoding::Utf8));
         }
         QString error;
-        const std::optional<QString> result = command.run(withCrLf(doc.text), runArgs, &error);
+        QString input = withCrLf(std::move(doc.text));
+        std::optional<QString> result = runCommand(command, input, runArgs, &error);
+        input = QString(); // a command that keeps the text shares it; let go so the result is ours alone
         if (!result) {
             fileFailed(file, error);
             continue;
@@ -371,11 +504,15 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                               : doc.form.lineEnds == document::LineEnds::Lf ? LineEnds::Lf
                               : doc.form.lineEnds == document::LineEnds::Cr ? LineEnds::Cr
                                                                               : LineEnds::CrLf;
-        const QByteArray bytes = document::encode(withLineEnds(*result, ends), cp);
-        if (!outPath.isEmpty())
-            collected += bytes;
-        else
-            io.out->write(bytes);
+        toLineEnds(*result, ends);
+        const std::vector<QByteArray> pieces = encodeInParts(*result, cp);
+        result.reset();
+        for (const QByteArray &bytes : pieces) {
+            if (!outPath.isEmpty())
+                collected += bytes;
+            else
+                io.out->write(bytes);
+        }
     }
     if (!outPath.isEmpty()) {
         if (const int err = document::atomicWrite(outPath, collected)) {

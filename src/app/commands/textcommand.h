@@ -16,6 +16,12 @@ namespace app {
 // input: they get an empty text.
 using TextOperation = std::function<std::optional<QString>(const QString &text, const QStringList &args, QString *error)>;
 
+// Whether a command may work on parts of a text at once, each part ending at a paragraph break,
+// and how: the parts joined in order give the whole text's result when each part keeps its CR LF
+// (AfterBreak: maps of characters, dropping lines) or when the break between parts is left out
+// (AtBreak: commands that close every line they write with CR LF).
+enum class ParagraphSplit { None, AfterBreak, AtBreak };
+
 // One row of a command family's table: the menu item it belongs to and, when quillet-text offers it
 // too, the name it has there. The menu command and quillet-text run the same operation, so what an
 // argument may be is decided once, in the operation.
@@ -34,6 +40,7 @@ struct TextCommand {
     // The command writes the name of its output's encoding into its result: it is told that
     // encoding as a last argument "--charset=utf-8|gb18030|utf-16".
     bool outputCharset = false;
+    ParagraphSplit split = ParagraphSplit::None;
 
     QString commandName() const { return QString::fromLatin1(name); }
     // The menu item's caption as the help shows it: without its access key and dots.

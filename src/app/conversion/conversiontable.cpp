@@ -63,13 +63,13 @@ TextOperation list(QString (*op)(int))
 std::span<const TextCommand> conversionTable()
 {
     static const TextCommand kTable[] = {
-        {.item = "mnesb", .name = "upper", .run = whole(textops::toUpperCase)},
-        {.item = "mnebs", .name = "lower", .run = whole(textops::toLowerCase)},
-        {.item = "mneabs", .name = "proper", .run = whole(textops::toProperCase)},
-        {.item = "mneqbj_0", .name = "to-halfwidth", .run = whole(textops::toHalfWidth)},
-        {.item = "mneqbj_1", .name = "to-fullwidth", .run = whole(textops::toFullWidth)},
-        {.item = "mntjftzhjf_0", .name = "s2t", .run = whole(textops::toTraditional)},
-        {.item = "mntjftzhjf_1", .name = "t2s", .run = whole(textops::toSimplified)},
+        {.item = "mnesb", .name = "upper", .run = whole(textops::toUpperCase), .split = ParagraphSplit::AfterBreak},
+        {.item = "mnebs", .name = "lower", .run = whole(textops::toLowerCase), .split = ParagraphSplit::AfterBreak},
+        {.item = "mneabs", .name = "proper", .run = whole(textops::toProperCase), .split = ParagraphSplit::AfterBreak},
+        {.item = "mneqbj_0", .name = "to-halfwidth", .run = whole(textops::toHalfWidth), .split = ParagraphSplit::AfterBreak},
+        {.item = "mneqbj_1", .name = "to-fullwidth", .run = whole(textops::toFullWidth), .split = ParagraphSplit::AfterBreak},
+        {.item = "mntjftzhjf_0", .name = "s2t", .run = whole(textops::toTraditional), .split = ParagraphSplit::AfterBreak},
+        {.item = "mntjftzhjf_1", .name = "t2s", .run = whole(textops::toSimplified), .split = ParagraphSplit::AfterBreak},
         {.item = "mnehl_0", .name = "rows-to-columns",
          .run = [](const QString &text, Args, QString *) { return Result(keepAndAppend(text, textops::rowsToColumns(text))); }},
         // A width of 0 asks for the halves.

@@ -145,6 +145,65 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(help.out).contains(u"  delete-blank-lines          所有多余空行\n"_s));
     }
 
+    // A command run on parts of a text, on their own threads, gives the very result of one run over
+    // the whole: on the novel, on a text of Latin words, spaces and blank lines, and with parts from
+    // two to one per line.
+    void splitRunsMatchTheWholeRun_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("args");
+        for (const app::TextCommand &c : app::textCommands()) {
+            if (c.split == app::ParagraphSplit::None)
+                continue;
+            const QStringList args = c.minArgs == 2 ? QStringList{u"3"_s, u"2"_s} : c.minArgs == 1 ? QStringList{u"2"_s} : QStringList{};
+            QTest::newRow(c.name) << c.commandName() << args;
+        }
+    }
+    void splitRunsMatchTheWholeRun()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, args);
+        const auto all = app::textCommands();
+        const app::TextCommand &command = *std::find_if(all.cbegin(), all.cend(), [&](const auto &c) { return c.commandName() == name; });
+        const QString spaces = u"  Hello wOrld,  two  words  \r\n\r\n   \r\n\u3000第一行 abc  d\u3000\r\nΣΑΣ ὈΔΥΣΣΕΎΣ\r\n\r\n  \r\n  尾行  "_s;
+        const QString texts[] = {
+            QString::fromUtf8(test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s)),
+            QString::fromUtf8(test::fixtureBytes(u"text/utf8_sunzi-bingfa-simplified-utf-8.txt"_s)).replace(u"\n"_s, u"\r\n"_s),
+            spaces, spaces + u"\r\n"_s, u"\r\n"_s + spaces + u"\r\n\r\n"_s,
+        };
+        for (const QString &text : texts) {
+            QString error;
+            const std::optional<QString> whole = app::runCommand(command, text, args, &error, 1);
+            QVERIFY2(whole, qPrintable(error));
+            for (const int parts : {2, 3, 7, 100000}) {
+                const std::optional<QString> split = app::runCommand(command, text, args, &error, parts);
+                QVERIFY2(split, qPrintable(error));
+                QCOMPARE(*split, *whole);
+            }
+        }
+    }
+
+    // A large result is encoded in pieces side by side; a piece boundary that falls inside a
+    // surrogate pair must not split the character.
+    void largeResultsEncodeWhole_data()
+    {
+        QTest::addColumn<QString>("codePage");
+        QTest::newRow("utf-8") << u"UTF-8"_s;
+        QTest::newRow("gb18030") << u"GB18030"_s;
+    }
+    void largeResultsEncodeWhole()
+    {
+        QFETCH(QString, codePage);
+        QString text = u"a"_s;
+        for (int i = 0; i < 300000; ++i)
+            text += i % 1000 == 999 ? u"中文"_s : u"\U00020000"_s;
+        text += u"\r\n甲\r\n"_s;
+        const QString path = write(u"large.txt"_s, text.toUtf8());
+        const Run r = run({u"text"_s, u"--codepage"_s, codePage, path});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out == document::encode(text, document::fileCodePage(codePage)));
+    }
+
     // A file keeps its line ends through any command, though the commands see CR LF paragraphs.
     void filesKeepTheirLineEnds_data()
     {
