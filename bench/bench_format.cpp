@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Formatting a whole novel (the argument: megabytes of GBK text): a font size, then a colour, each
-// taken back by undo, to the first repaint. Counters give each part in milliseconds, and the
-// plain-text load with the default look. Past about 10 MB a change of the whole text's format runs
-// into the widget's document layout, which then takes minutes; the sizes here stay below that.
+// Formatting a whole novel (the argument: megabytes of GBK text): select all, a font size, then a
+// colour, each taken back by undo, to the first repaint. Counters give each part in milliseconds, and
+// the plain-text load with the default look.
 #include "widgetbenchmain.h"
 #include "app/session/edithistory.h"
 #include "platform/editorcontrol.h"
@@ -49,7 +48,7 @@ void BM_WholeNovelSizeAndColour(benchmark::State &state)
     editor.widget()->show();
     app::EditHistory history(editor);
     const QString text = novel(int(state.range(0)));
-    double loadMs = 0, sizeMs = 0, colourMs = 0, undoMs = 0;
+    double loadMs = 0, selectMs = 0, sizeMs = 0, colourMs = 0, undoMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -59,7 +58,9 @@ void BM_WholeNovelSizeAndColour(benchmark::State &state)
         history.reset();
         history.setRecording(true);
         t.restart();
-        editor.select(0, editor.textLength());
+        editor.selectAll(); // as Ctrl+A does
+        paint(editor.widget());
+        selectMs += msSince(t);
         editor.setSelFontSize(16);
         paint(editor.widget());
         sizeMs += msSince(t);
@@ -73,11 +74,12 @@ void BM_WholeNovelSizeAndColour(benchmark::State &state)
     }
     const double n = double(state.iterations());
     state.counters["load_ms"] = loadMs / n;
+    state.counters["select_all_ms"] = selectMs / n;
     state.counters["size_ms"] = sizeMs / n;
     state.counters["colour_ms"] = colourMs / n;
     state.counters["undo_both_ms"] = undoMs / n;
 }
-BENCHMARK(BM_WholeNovelSizeAndColour)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WholeNovelSizeAndColour)->Arg(2)->Arg(8)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

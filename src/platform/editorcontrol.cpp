@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -38,6 +39,7 @@
 #include <bitset>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -428,6 +430,66 @@ private:
     bool m_always;
 };
 
+// Qt lays out the whole stretch a format change covers before the change returns, and past a few
+// megabytes that work grows much faster than the text (minutes for a 20 MB novel); selecting a long
+// stretch measures where it ends, which lays out everything before it. While the page size is zero
+// the document only drops the layout of what changes and measures nothing; giving the size back
+// starts the widget's layout over in steps, as after opening a file, and only the text above the
+// view (or above the caret, when the caret is to be shown) is laid out at once. Short stretches keep
+// the widget's own handling.
+class EditorControl::LayoutPause
+{
+public:
+    enum Afterwards { KeepView, ShowCaret };
+
+    LayoutPause(EditorControl &c, int from, int to, Afterwards afterwards = KeepView)
+        : m_c(c)
+        , m_afterwards(afterwards)
+    {
+        QTextDocument *d = m_c.doc();
+        const qsizetype span = qsizetype(to) - from;
+        if (span < kMinimumSpan || span * 20 < d->characterCount())
+            return;
+        m_doc = d;
+        m_pageSize = d->pageSize();
+        if (m_afterwards == KeepView) {
+            // The view's top is laid out already, so finding it costs no layout.
+            QAbstractTextDocumentLayout *layout = d->documentLayout();
+            const int y = m_c.m_edit->verticalScrollBar()->value();
+            m_top = std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0);
+            m_offset = y - int(layout->blockBoundingRect(d->findBlock(m_top)).top());
+        }
+        d->setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutPause()
+    {
+        if (!m_doc || m_doc != m_c.doc())
+            return;
+        const int horizontal = m_c.m_edit->horizontalScrollBar()->value();
+        m_doc->setPageSize(m_pageSize);
+        if (m_afterwards == ShowCaret) {
+            m_c.m_edit->ensureCursorVisible();
+            return;
+        }
+        const QTextBlock top = m_doc->findBlock(std::min(m_top, m_doc->characterCount() - 1));
+        const qreal y = m_doc->documentLayout()->blockBoundingRect(top).top();
+        m_c.m_edit->verticalScrollBar()->setValue(int(y) + m_offset);
+        m_c.m_edit->horizontalScrollBar()->setValue(horizontal);
+    }
+    bool active() const { return m_doc; }
+    LayoutPause(const LayoutPause &) = delete;
+    LayoutPause &operator=(const LayoutPause &) = delete;
+
+private:
+    static constexpr qsizetype kMinimumSpan = 256 * 1024;
+    EditorControl &m_c;
+    Afterwards m_afterwards;
+    QPointer<QTextDocument> m_doc;
+    QSizeF m_pageSize;
+    int m_top = 0;
+    int m_offset = 0;
+};
+
 EditorControl::EditorControl(QWidget *parentWidget)
     : m_edit(new EditorWidget(this, parentWidget))
     , m_codePage(document::fileCodePage(QString()))
@@ -685,7 +747,19 @@ void EditorControl::select(int start, int length)
 {
     WriteScope scope(*this);
     const int from = toDocumentPosition(start);
-    setDocSelection(from, toDocumentPosition(toModelPosition(from) + std::max(length, 0)));
+    const int to = toDocumentPosition(toModelPosition(from) + std::max(length, 0));
+    const LayoutPause pause(*this, from, to, LayoutPause::ShowCaret);
+    // The caret of a long selection stands at its start: at its end, showing the caret (and its
+    // every blink) would lay out all the text before it.
+    if (pause.active())
+        setDocSelection(to, from);
+    else
+        setDocSelection(from, to);
+}
+
+void EditorControl::selectAll()
+{
+    select(0, textLength());
 }
 
 QString EditorControl::selText() const
@@ -1015,6 +1089,7 @@ public:
         m_record->length = m_c.toModelPosition(m_to) - m_record->start;
         m_record->runsBefore = charRuns(*m_c.doc(), m_from, m_to);
         m_record->blocksBefore = blockStates(*m_c.doc(), m_from, m_to);
+        m_pause.emplace(m_c, m_from, m_to);
     }
     ~FormatScope()
     {
@@ -1047,6 +1122,7 @@ private:
     int m_from = 0;
     int m_to = 0;
     std::shared_ptr<FormatRecord> m_record;
+    std::optional<LayoutPause> m_pause; // given back after the record is taken
 };
 
 EditorControl::FormatBatch::FormatBatch(EditorControl &editor)
@@ -1068,6 +1144,7 @@ void EditorControl::restoreFormats(const document::FormatChange &change, bool be
         return;
     WriteScope scope(*this);
     const int end = doc()->characterCount() - 1;
+    const LayoutPause pause(*this, toDocumentPosition(r->start), toDocumentPosition(r->start + r->length));
     QTextCursor c(doc());
     c.beginEditBlock();
     for (const CharRun &run : before ? r->runsBefore : r->runsAfter) {

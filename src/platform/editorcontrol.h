@@ -47,6 +47,7 @@ class EditorControl : public QObject
 
     class WriteScope;
     class FormatScope;
+    class LayoutPause;
 
 public:
     enum FindOption {
@@ -83,8 +84,11 @@ public:
     // Replaces the selection and leaves the caret after the new text. False, and nothing changes,
     // when the selection holds protected text or the caret stands inside a protected run.
     bool setSelText(const QString &text);
-    // Selects [start, start + length) in one move (one selChanged).
+    // Selects [start, start + length) in one move (one selChanged) and brings the caret into view.
+    // The caret stands at the end of the selection, except in a selection of a large part of a long
+    // document, where it stands at the start.
     void select(int start, int length);
+    void selectAll();
 
     // Where the user is: the caret's paragraph and column, and the paragraph at the top of the view
     // with how many pixels of it are scrolled away. A paragraph is also known by how many paragraphs

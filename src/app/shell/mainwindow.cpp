@@ -249,7 +249,7 @@ void Frmmain::bindCommands(std::span<const FeatureFactory> features)
         Q_EMIT editorCopied(any);
     });
     c.bind(QStringLiteral("mnepaste"), [this] { m_editor->paste(); });
-    c.bind(QStringLiteral("mneall"), [this] { m_editor->select(0, m_editor->textLength()); });
+    c.bind(QStringLiteral("mneall"), [this] { m_editor->selectAll(); });
 
     c.bind(QStringLiteral("mnoleftlist"), [this] { applyPaneState(); });
     for (int i = 0; i < 3; ++i)

@@ -145,6 +145,44 @@ private Q_SLOTS:
         QCOMPARE(e.selColor(), std::optional<QColor>(QColor(200, 0, 0)));
     }
 
+    // A novel-sized text: formatting all of it, or a long stretch, and undoing it keep every character
+    // right, and the view stays on the paragraph it showed.
+    void longDocumentFormatsAndView()
+    {
+        Session s;
+        EditorControl &e = s.editor();
+        e.widget()->resize(600, 400);
+        e.widget()->show();
+        QString text;
+        for (int i = 0; i < 8000; ++i)
+            text += QString::number(i) + QString(80, u'字') + u"\r\n"_s;
+        e.setText(text);
+        s.history().reset();
+
+        e.setSelStart(e.textLength() / 2);
+        s.trigger(u"mneall"_s);
+        QCOMPARE(e.selStart(), 0);
+        QCOMPARE(e.selLength(), e.textLength());
+        s.trigger(u"mnzihao_0"_s);
+        QCOMPARE(e.selFontSize(), std::optional<double>(14));
+        s.history().undo();
+        QCOMPARE(e.selStart(), 0);
+        QCOMPARE(e.selLength(), e.textLength());
+        QCOMPARE(e.selFontSize(), std::optional<double>(12));
+
+        // The second half: the view shows where the selection starts, and stays there.
+        const int half = e.textLength() / 2;
+        e.select(half, e.textLength() - half);
+        const int top = e.place().topParagraph;
+        QVERIFY(top > 3000);
+        s.trigger(u"mnzihao_0"_s);
+        QCOMPARE(e.place().topParagraph, top);
+        QCOMPARE(e.selFontSize(), std::optional<double>(14));
+        e.select(0, half);
+        QCOMPARE(e.selFontSize(), std::optional<double>(12));
+        QCOMPARE(e.text(), text);
+    }
+
     void firstLineIndentSwitch()
     {
         Session s;
