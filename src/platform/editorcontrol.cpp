@@ -473,6 +473,7 @@ public:
         }
         const QTextBlock top = m_doc->findBlock(std::min(m_top, m_doc->characterCount() - 1));
         const qreal y = m_doc->documentLayout()->blockBoundingRect(top).top();
+        m_c.refreshScrollRange();
         m_c.m_edit->verticalScrollBar()->setValue(int(y) + m_offset);
         m_c.m_edit->horizontalScrollBar()->setValue(horizontal);
     }
@@ -872,7 +873,7 @@ void EditorControl::restorePlace(const Place &p)
     const QTextBlock top = paragraph(p.topParagraph, p.topFilledBefore);
     const QRectF rect = layout->blockBoundingRect(top);
     const int y = int(std::ceil(rect.top())) + std::min(p.topOffset, std::max(int(rect.height()) - 1, 0));
-    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    refreshScrollRange();
     m_edit->verticalScrollBar()->setValue(y);
 }
 
@@ -2091,6 +2092,13 @@ int EditorControl::firstVisibleLine() const
             hi = mid - 1;
     }
     return lo;
+}
+
+void EditorControl::refreshScrollRange() const
+{
+    // The widget sizes its scroll bars from the part laid out so far, stretched to the whole text,
+    // whatever size the signal carries; asking the layout for the size would finish it at once.
+    Q_EMIT doc()->documentLayout()->documentSizeChanged(QSizeF());
 }
 
 void EditorControl::syncScrollRange() const

@@ -324,6 +324,7 @@ private:
     LinePlace placeOfPosition(int docPos) const;
     int lineTextLength(const LinePlace &place) const;
     int lineTop(int line) const;
+    void refreshScrollRange() const;
     void syncScrollRange() const;
     void applyPalette();
 
