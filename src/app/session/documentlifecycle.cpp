@@ -108,11 +108,12 @@ bool DocumentLifecycle::openDocument(const QString &path)
 {
     // Everything is read and decoded before the document changes, so a file that cannot be opened
     // leaves the text, its file and its history as they were.
-    const document::FileBytes file = document::readFileBytes(path);
+    document::FileBytes file = document::readFileBytes(path);
     if (!file.ok()) {
         reportOpenFailure(path, document::readProblemText(file.problem, file.errorNumber));
         return false;
     }
+    const qint64 fileSize = file.bytes.size();
     int type = platform::EditorControl::PlainTextFile;
     bool confirmSave = false;
     // A name that says RTF is read as RTF only when the bytes are RTF; a plain text called
@@ -126,6 +127,9 @@ bool DocumentLifecycle::openDocument(const QString &path)
         m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
     } else {
         richtext::DocumentFile decoded = richtext::plainDocumentFromBytes(file.bytes);
+        // Once decoded the bytes are done with; a novel's worth of them would otherwise sit beside
+        // its text while the widget builds the document.
+        file.bytes = QByteArray();
         if (!decoded.ok()) {
             reportOpenFailure(path, decoded.problem);
             return false;
@@ -146,7 +150,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
     m_currentPath = path;
     m_type = type;
     m_confirmSave = confirmSave;
-    Q_EMIT statusMessage(fileSizeText(file.bytes.size()));
+    Q_EMIT statusMessage(fileSizeText(fileSize));
     hist(path);
     Q_EMIT documentReplaced();
     Q_EMIT formChanged();
