@@ -3,13 +3,14 @@
 // function, writing its result back into the control, and undoing it. Each part is reported as a
 // counter (milliseconds) so a regression shows where it happened.
 #include "widgetbenchmain.h"
+#include "app/commands/textcommand.h"
 #include "app/commands/writeback.h"
+#include "app/conversion/conversiontable.h"
 #include "app/session/edithistory.h"
 #include "document/mtextutf.h"
 #include "platform/editorcontrol.h"
 #include "search/find.h"
 #include "textops/cleanup.h"
-#include "textops/convert.h"
 #include "textops/sorting.h"
 
 #include <QApplication>
@@ -80,7 +81,14 @@ void run(benchmark::State &state, const Op &op)
     state.counters["undo_ms"] = undoMs / n;
 }
 
-void BM_ToTraditional(benchmark::State &state) { run(state, textops::toTraditional); }
+// As the menu item runs it: the row of its command table, split at paragraphs over the cores.
+void BM_ToTraditional(benchmark::State &state)
+{
+    run(state, [](const QString &t) {
+        QString error;
+        return app::runCommand(app::commandOf(app::conversionTable(), "mntjftzhjf_0"), t, {}, &error).value_or(QString());
+    });
+}
 void BM_Sort(benchmark::State &state)
 {
     run(state, [](const QString &t) { return textops::sortText(t, {}); });

@@ -149,24 +149,6 @@ QList<TextCommand> textCommands()
 
 namespace {
 
-// Part boundaries: each lies right after a CR LF, near an even share of the text; fewer when
-// paragraphs are long.
-QList<qsizetype> partEnds(QStringView text, int parts)
-{
-    QList<qsizetype> ends;
-    qsizetype from = 0;
-    for (int k = 1; k < parts && from < text.size(); ++k) {
-        const qsizetype aim = std::max(from, text.size() * k / parts);
-        const qsizetype brk = text.indexOf(u"\r\n", aim);
-        if (brk < 0)
-            break;
-        from = brk + 2;
-        ends.append(from);
-    }
-    ends.append(text.size());
-    return ends;
-}
-
 QString helpText(const QList<TextCommand> &commands)
 {
     QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
@@ -275,58 +257,6 @@ richtext::DocumentFile readStandardInput(QIODevice *in, std::optional<document::
 }
 
 } // namespace
-
-std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
-                                  int parts)
-{
-    // Below the least a second thread costs more than it saves. Above the most, a part is cut in
-    // two: Chinese conversion needs working memory many times its text, and parts of a hundred
-    // kilobytes or so keep that small however large the file.
-    constexpr qsizetype kLeastPerThread = qsizetype(1) << 18, kMostPerPart = qsizetype(1) << 16;
-    const int cores = std::max(1, QThread::idealThreadCount());
-    if (parts == 0)
-        parts = int(std::max<qsizetype>(std::clamp<qsizetype>(text.size() / kLeastPerThread, 1, cores),
-                                        std::min<qsizetype>(text.size() / kMostPerPart, 1 << 16)));
-    if (command.split == ParagraphSplit::None || parts <= 1)
-        return command.run(text, args, error);
-    const QList<qsizetype> ends = partEnds(text, parts);
-    if (ends.size() == 1)
-        return command.run(text, args, error);
-    const bool keepBreak = command.split == ParagraphSplit::AfterBreak;
-    std::vector<std::optional<QString>> results(size_t(ends.size()));
-    std::vector<QString> errors(size_t(ends.size()));
-    auto runPart = [&](qsizetype k) {
-        const qsizetype from = k == 0 ? 0 : ends[k - 1];
-        const qsizetype to = k + 1 < ends.size() && !keepBreak ? ends[k] - 2 : ends[k];
-        results[size_t(k)] = command.run(text.sliced(from, to - from), args, &errors[size_t(k)]);
-    };
-    std::atomic<qsizetype> next = 0;
-    auto work = [&] {
-        for (qsizetype k = next++; k < ends.size(); k = next++)
-            runPart(k);
-    };
-    {
-        std::vector<std::jthread> workers;
-        for (qsizetype t = 1; t < std::min<qsizetype>(cores, ends.size()); ++t)
-            workers.emplace_back(work);
-        work();
-    }
-    qsizetype total = 0;
-    for (size_t k = 0; k < results.size(); ++k) {
-        if (!results[k]) {
-            *error = errors[k];
-            return std::nullopt;
-        }
-        total += results[k]->size();
-    }
-    QString out;
-    out.reserve(total);
-    for (std::optional<QString> &r : results) {
-        out += *r;
-        *r = QString(); // each part's memory goes back as soon as it is joined
-    }
-    return out;
-}
 
 int runTextTool(const QStringList &args, const CliStreams &io, document::CodePage cp)
 {

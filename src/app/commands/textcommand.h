@@ -47,6 +47,12 @@ struct TextCommand {
     QString caption() const;
 };
 
+// Runs command over text. A command that may be split (TextCommand::split) runs on parts paragraphs
+// apart, parts at a time on their own threads, and its results are joined in order; parts 0 takes
+// one per processor core for a text large enough to gain from it, 1 runs it whole.
+std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
+                                  int parts = 0);
+
 // The row of item (the first, when several share it); the program's own tables always have it.
 const TextCommand &commandOf(std::span<const TextCommand> table, const char *item);
 // The row quillet-text knows as name.

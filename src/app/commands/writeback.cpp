@@ -119,7 +119,7 @@ bool rewrite(platform::EditorControl &editor, const TextCommand &command, const 
     std::optional<QString> result;
     computeAside(editor, [&] {
         QString refused;
-        result = command.run(text, args, &refused);
+        result = runCommand(command, text, args, &refused);
         return QString();
     });
     // Text that arrived meanwhile from outside the editor (a clipboard capture) is not overwritten
