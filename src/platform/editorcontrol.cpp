@@ -760,7 +760,11 @@ void EditorControl::select(int start, int length)
 
 void EditorControl::selectAll()
 {
-    select(0, textLength());
+    WriteScope scope(*this);
+    // The caret at the start whatever the length, so select all behaves alike on every text.
+    const int end = doc()->characterCount() - 1;
+    const LayoutPause pause(*this, 0, end, LayoutPause::ShowCaret);
+    setDocSelection(end, 0);
 }
 
 QString EditorControl::selText() const

@@ -88,6 +88,7 @@ public:
     // The caret stands at the end of the selection, except in a selection of a large part of a long
     // document, where it stands at the start.
     void select(int start, int length);
+    // Selects the whole text with the caret at its start, where the view goes.
     void selectAll();
 
     // Where the user is: the caret's paragraph and column, and the paragraph at the top of the view
