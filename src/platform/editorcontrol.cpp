@@ -440,25 +440,27 @@ private:
 class EditorControl::LayoutPause
 {
 public:
-    enum Afterwards { KeepView, ShowCaret };
+    // After the pause: the view back on the paragraph it showed, the caret brought into view, or
+    // neither, for a caller that places the view itself.
+    enum Afterwards { KeepView, ShowCaret, LeaveView };
 
-    LayoutPause(EditorControl &c, int from, int to, Afterwards afterwards = KeepView)
+    // Whether a change or a selection of span characters is long enough to pause for.
+    static bool worth(const QTextDocument &d, qsizetype span)
+    {
+        return span >= kMinimumSpan && span * 20 >= d.characterCount();
+    }
+
+    LayoutPause(EditorControl &c, bool pause, Afterwards afterwards = KeepView)
         : m_c(c)
         , m_afterwards(afterwards)
     {
-        QTextDocument *d = m_c.doc();
-        const qsizetype span = qsizetype(to) - from;
-        if (span < kMinimumSpan || span * 20 < d->characterCount())
+        if (!pause)
             return;
+        QTextDocument *d = m_c.doc();
         m_doc = d;
         m_pageSize = d->pageSize();
-        if (m_afterwards == KeepView) {
-            // The view's top is laid out already, so finding it costs no layout.
-            QAbstractTextDocumentLayout *layout = d->documentLayout();
-            const int y = m_c.m_edit->verticalScrollBar()->value();
-            m_top = std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0);
-            m_offset = y - int(layout->blockBoundingRect(d->findBlock(m_top)).top());
-        }
+        if (m_afterwards == KeepView)
+            m_top = m_c.viewTop();
         d->setPageSize(QSizeF(0, 0));
     }
     ~LayoutPause()
@@ -467,14 +469,14 @@ public:
             return;
         const int horizontal = m_c.m_edit->horizontalScrollBar()->value();
         m_doc->setPageSize(m_pageSize);
-        if (m_afterwards == ShowCaret) {
+        if (m_afterwards == ShowCaret)
             m_c.m_edit->ensureCursorVisible();
+        if (m_afterwards != KeepView)
             return;
-        }
-        const QTextBlock top = m_doc->findBlock(std::min(m_top, m_doc->characterCount() - 1));
+        const QTextBlock top = m_doc->findBlock(std::min(m_top.position, m_doc->characterCount() - 1));
         const qreal y = m_doc->documentLayout()->blockBoundingRect(top).top();
         m_c.refreshScrollRange();
-        m_c.m_edit->verticalScrollBar()->setValue(int(y) + m_offset);
+        m_c.m_edit->verticalScrollBar()->setValue(int(y) + m_top.offset);
         m_c.m_edit->horizontalScrollBar()->setValue(horizontal);
     }
     bool active() const { return m_doc; }
@@ -487,8 +489,7 @@ private:
     Afterwards m_afterwards;
     QPointer<QTextDocument> m_doc;
     QSizeF m_pageSize;
-    int m_top = 0;
-    int m_offset = 0;
+    ViewTop m_top;
 };
 
 EditorControl::EditorControl(QWidget *parentWidget)
@@ -749,7 +750,7 @@ void EditorControl::select(int start, int length)
     WriteScope scope(*this);
     const int from = toDocumentPosition(start);
     const int to = toDocumentPosition(toModelPosition(from) + std::max(length, 0));
-    const LayoutPause pause(*this, from, to, LayoutPause::ShowCaret);
+    const LayoutPause pause(*this, LayoutPause::worth(*doc(), to - from), LayoutPause::ShowCaret);
     // The caret of a long selection stands at its start: at its end, showing the caret (and its
     // every blink) would lay out all the text before it.
     if (pause.active())
@@ -763,7 +764,7 @@ void EditorControl::selectAll()
     WriteScope scope(*this);
     // The caret at the start whatever the length, so select all behaves alike on every text.
     const int end = doc()->characterCount() - 1;
-    const LayoutPause pause(*this, 0, end, LayoutPause::ShowCaret);
+    const LayoutPause pause(*this, LayoutPause::worth(*doc(), end), LayoutPause::ShowCaret);
     setDocSelection(end, 0);
 }
 
@@ -834,6 +835,16 @@ int paragraphAfterFilled(QStringView text, int filled)
 
 } // namespace
 
+EditorControl::ViewTop EditorControl::viewTop() const
+{
+    // The view's top is already laid out, so finding its paragraph costs no layout.
+    const QTextDocument *d = doc();
+    QAbstractTextDocumentLayout *layout = d->documentLayout();
+    const int y = m_edit->verticalScrollBar()->value();
+    const int position = std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0);
+    return {position, y - int(layout->blockBoundingRect(d->findBlock(position)).top())};
+}
+
 EditorControl::Place EditorControl::place() const
 {
     Place p;
@@ -843,12 +854,9 @@ EditorControl::Place EditorControl::place() const
     const QTextBlock caretBlock = c.block();
     p.caretParagraph = caretBlock.blockNumber();
     p.caretColumn = c.position() - caretBlock.position();
-    // The view's top is already laid out, so finding its paragraph costs no layout.
-    QAbstractTextDocumentLayout *layout = d->documentLayout();
-    const int y = m_edit->verticalScrollBar()->value();
-    const QTextBlock top = d->findBlock(std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0));
-    p.topParagraph = top.blockNumber();
-    p.topOffset = std::max(0, y - int(layout->blockBoundingRect(top).top()));
+    const ViewTop top = viewTop();
+    p.topParagraph = d->findBlock(top.position).blockNumber();
+    p.topOffset = std::max(0, top.offset);
     p.caretFilledBefore = filledBefore(m_shadow, p.caretParagraph);
     p.topFilledBefore = filledBefore(m_shadow, p.topParagraph);
     return p;
@@ -899,19 +907,15 @@ bool EditorControl::replaceKeepingPlace(int start, int length, const QString &te
     c.setPosition(to, QTextCursor::KeepAnchor);
     QTextCharFormat fmt = c.charFormat();
     fmt.clearProperty(richtext::ProtectedProperty);
-    // A large change would be laid out whole, at once, before the edit returns. With no page the
-    // layout only forgets the changed paragraphs; giving the page back then starts the layout afresh
-    // in the steps the widget takes for a newly loaded text, and restorePlace lays out just what lies
-    // above the view.
-    const QSizeF page = d->pageSize();
-    const bool large = qint64(std::max(to - from, int(text.size()))) * 20 > d->characterCount();
-    if (large)
-        d->setPageSize(QSizeF(0, 0));
-    c.removeSelectedText();
-    c.insertText(rawFromModel(text), fmt);
-    c.endEditBlock();
-    if (large)
-        d->setPageSize(page);
+    {
+        // A large change would be laid out whole before the edit returns; restorePlace then lays out
+        // just what lies above the view.
+        const bool large = qint64(std::max(to - from, int(text.size()))) * 20 > d->characterCount();
+        const LayoutPause pause(*this, large, LayoutPause::LeaveView);
+        c.removeSelectedText();
+        c.insertText(rawFromModel(text), fmt);
+        c.endEditBlock();
+    }
     restorePlace(before);
     return true;
 }
@@ -1094,7 +1098,7 @@ public:
         m_record->length = m_c.toModelPosition(m_to) - m_record->start;
         m_record->runsBefore = charRuns(*m_c.doc(), m_from, m_to);
         m_record->blocksBefore = blockStates(*m_c.doc(), m_from, m_to);
-        m_pause.emplace(m_c, m_from, m_to);
+        m_pause.emplace(m_c, LayoutPause::worth(*m_c.doc(), m_to - m_from));
     }
     ~FormatScope()
     {
@@ -1149,7 +1153,8 @@ void EditorControl::restoreFormats(const document::FormatChange &change, bool be
         return;
     WriteScope scope(*this);
     const int end = doc()->characterCount() - 1;
-    const LayoutPause pause(*this, toDocumentPosition(r->start), toDocumentPosition(r->start + r->length));
+    const int from = toDocumentPosition(r->start);
+    const LayoutPause pause(*this, LayoutPause::worth(*doc(), toDocumentPosition(r->start + r->length) - from));
     QTextCursor c(doc());
     c.beginEditBlock();
     for (const CharRun &run : before ? r->runsBefore : r->runsAfter) {
@@ -2207,12 +2212,11 @@ QImage objectIcon(const QString &path)
 
 bool EditorControl::insertObject(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only: reading a FIFO or a device whole would wait or never end.
+    const document::FileBytes file = document::readFileBytes(path);
+    if (!file.ok())
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    const QByteArray &bytes = file.bytes;
     QTextCursor c = m_edit->textCursor();
     if (!editAllowed(c.selectionStart(), c.selectionEnd()))
         return false;

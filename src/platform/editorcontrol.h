@@ -325,6 +325,13 @@ private:
     LinePlace placeOfPosition(int docPos) const;
     int lineTextLength(const LinePlace &place) const;
     int lineTop(int line) const;
+    // The position of the paragraph at the top of the view, and how many pixels of it are scrolled
+    // away.
+    struct ViewTop {
+        int position = 0;
+        int offset = 0;
+    };
+    ViewTop viewTop() const;
     void refreshScrollRange() const;
     void syncScrollRange() const;
     void applyPalette();

@@ -7,6 +7,7 @@
 #include "app/shell/mainwindow.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "tempfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -46,13 +47,7 @@ struct PaneSession {
     }
 
     QString path(const QString &name) const { return QDir(books).filePath(name); }
-    QString put(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
+    QString put(const QString &name, const QByteArray &bytes) { return writeFileIn(books, name, bytes); }
     platform::EditorControl &editor() { return window->editor(); }
     void answer(platform::Prompter::Answer a) { prompter.enqueue(QVariant::fromValue(a)); }
 };

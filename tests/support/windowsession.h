@@ -5,6 +5,7 @@
 #include "app/shell/mainwindow.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "tempfiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -57,16 +58,7 @@ struct WindowSession {
 
     void answer(platform::Prompter::Answer a) { prompter.enqueue(QVariant::fromValue(a)); }
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = dir.filePath(name);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString &name, const QByteArray &bytes) { return writeFileIn(dir.path(), name, bytes); }
 
     static QByteArray bytesOf(const QString &path)
     {

@@ -4,6 +4,7 @@
 
 #include "document/mtextutf.h"
 #include "fixtures.h"
+#include "tempfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-    return path;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -90,7 +80,7 @@ private Q_SLOTS:
     void gbkPageConvertsBesideItself()
     {
         QTemporaryDir dir;
-        const QString path = writeFile(dir, u"sohu.d/side.bar.html"_s,
+        const QString path = test::writeFileIn(dir.path(), u"sohu.d/side.bar.html"_s,
                                        test::fixtureBytes(u"html/gb2312-nometa_tables_chardet-_mozilla_bug171813_text.html"_s));
         QList<int> seen;
         const web::ConversionResult r = web::convertHtmlFile(path, [&seen](int p) { seen << p; });
@@ -107,7 +97,7 @@ private Q_SLOTS:
     void utf8PageKeepsItsArticleLines()
     {
         QTemporaryDir dir;
-        const QString path = writeFile(dir, u"article.html"_s,
+        const QString path = test::writeFileIn(dir.path(), u"article.html"_s,
                                        test::fixtureBytes(u"html/utf8_nbsp_bbc-chinese_newspaper-chinese_article.html"_s));
         const web::ConversionResult r = web::convertHtmlFile(path);
         QVERIFY2(r.ok(), qPrintable(r.error));
@@ -129,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(!missing.ok());
         QVERIFY(!QFile::exists(dir.filePath(u"gone.TXT"_s)));
         // Its text would be written over the page itself.
-        const QString self = writeFile(dir, u"page.TXT"_s, "<p>keep</p>");
+        const QString self = test::writeFileIn(dir.path(), u"page.TXT"_s, "<p>keep</p>");
         QVERIFY(!web::convertHtmlFile(self).ok());
         QCOMPARE(readAll(self), QByteArray("<p>keep</p>"));
     }
