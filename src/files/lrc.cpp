@@ -19,13 +19,9 @@ QString lrcToText(QStringView fileText)
     qsizetype pos = 0;
     const qsizetype n = fileText.size();
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && fileText[end] != u'\r' && fileText[end] != u'\n')
-            ++end;
+        const auto [end, next] = textcore::lineFrom(fileText, pos);
         const QStringView line = textcore::trimmedBlanks(fileText.sliced(pos, end - pos));
-        if (end < n && fileText[end] == u'\r' && end + 1 < n && fileText[end + 1] == u'\n')
-            ++end;
-        pos = end + 1;
+        pos = next;
 
         if (line.count(u']') < 2) {
             entries.append(line.toString());

@@ -50,6 +50,24 @@ inline void appendCodePoint(QString &out, char32_t c)
     }
 }
 
+// The line of s that starts at start: end is where its text stops (its first CR or LF, or the end
+// of s), next where the following line starts, after a CR LF, a lone CR or a lone LF.
+struct LineBounds {
+    qsizetype end;
+    qsizetype next;
+};
+
+inline LineBounds lineFrom(QStringView s, qsizetype start)
+{
+    qsizetype end = start;
+    while (end < s.size() && s[end] != u'\r' && s[end] != u'\n')
+        ++end;
+    qsizetype next = end;
+    if (next < s.size())
+        next += (s[next] == u'\r' && next + 1 < s.size() && s[next + 1] == u'\n') ? 2 : 1;
+    return {end, next};
+}
+
 // s without the blanks (U+0020 only) at either end.
 inline QStringView trimmedBlanks(QStringView s)
 {

@@ -3,6 +3,7 @@
 
 #include "document/atomicwrite.h"
 #include "document/textfile.h"
+#include "textcore/chars.h"
 
 #include <QFileInfo>
 
@@ -82,12 +83,7 @@ QString htmlToText(const QString &html, const Progress &progress)
     qsizetype pos = 0;
     const qsizetype size = html.size();
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && html[end] != u'\r' && html[end] != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < size)
-            next += (html[next] == u'\r' && next + 1 < size && html[next + 1] == u'\n') ? 2 : 1;
+        const auto [end, next] = textcore::lineFrom(html, pos);
         // Counted as the line and a two-character break, the way the page's size was measured.
         steps.advance(end - pos + 2);
 

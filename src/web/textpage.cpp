@@ -3,6 +3,7 @@
 
 #include "document/atomicwrite.h"
 #include "document/textfile.h"
+#include "textcore/chars.h"
 
 #include <QFileInfo>
 
@@ -84,14 +85,10 @@ QString textToPage(const QString &text, const PageOptions &o)
     qsizetype pos = 0;
     const qsizetype size = text.size();
     while (pos < size) {
-        qsizetype end = pos;
-        while (end < size && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+        const auto [end, next] = textcore::lineFrom(text, pos);
         out += pageLine(text.mid(pos, end - pos));
         out += kCrLf;
-        if (end < size)
-            end += (text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n') ? 2 : 1;
-        pos = end;
+        pos = next;
     }
     out += pageFooter(o) + kCrLf;
     if (o.effects)
