@@ -15,6 +15,7 @@ packages=(
   xauth xvfb
   poppler-utils # tests read printed PDFs back with pdftotext
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
+  opencc # bench/compare_textops.sh times quillet-text s2t beside it
 )
 missing=()
 for p in "${packages[@]}"; do
