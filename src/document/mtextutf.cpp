@@ -245,10 +245,17 @@ bool encodeFourBytes(const GbTables &t, QStringView ch, uchar *out)
 
 } // namespace
 
-bool isValidUtf8(QByteArrayView bytes)
+namespace {
+
+bool isValidUtf8Run(QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(bytes.data());
     const auto *end = p + bytes.size();
+    // A three-byte sequence's code point is at least U+0800 and no surrogate.
+    auto goodThree = [](quint64 w) {
+        const char32_t cp = char32_t((w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F));
+        return cp >= 0x800 && cp - 0xD800 >= 0x800;
+    };
     while (p < end) {
         // Eight ASCII bytes at a time: prose files are mostly ASCII or mostly three-byte Han.
         while (end - p >= 8) {
@@ -257,6 +264,14 @@ bool isValidUtf8(QByteArrayView bytes)
             if (w & 0x8080808080808080ull)
                 break;
             p += 8;
+        }
+        // Han two characters at a time, the shape of both sequences checked in one step.
+        while (end - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if ((w & 0x0000C0C0F0C0C0F0ull) != 0x00008080E08080E0ull || !goodThree(w) || !goodThree(w >> 24))
+                break;
+            p += 6;
         }
         if (p >= end)
             break;
@@ -292,6 +307,25 @@ bool isValidUtf8(QByteArrayView bytes)
         p += n + 1;
     }
     return true;
+}
+
+} // namespace
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    // A large text is checked in two halves side by side, cut before an ASCII byte: in valid UTF-8
+    // that starts a character, and a sequence cut short there is invalid in the first half too.
+    constexpr qsizetype kLeastToSplit = qsizetype(1) << 21;
+    if (bytes.size() < kLeastToSplit || QThread::idealThreadCount() < 2)
+        return isValidUtf8Run(bytes);
+    qsizetype cut = bytes.size() / 2;
+    while (cut < bytes.size() && uchar(bytes[cut]) >= 0x80)
+        ++cut;
+    bool secondGood = true;
+    std::jthread second([&] { secondGood = isValidUtf8Run(bytes.sliced(cut)); });
+    const bool firstGood = isValidUtf8Run(bytes.first(cut));
+    second.join();
+    return firstGood && secondGood;
 }
 
 namespace {
@@ -393,6 +427,10 @@ QString decodeGb18030(QByteArrayView bytes, qsizetype *invalidBytes)
         bad += invalid[k];
     }
     out.truncate(used);
+    // Han takes two bytes and gives one unit: the room left over is as large as the text. A large
+    // block shrinks in place, without a copy.
+    if (used < bytes.size() * 3 / 4)
+        out.squeeze();
     if (invalidBytes)
         *invalidBytes = bad;
     return out;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +275,87 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
     return {};
 }
 
+namespace {
+
+// The first break's kind, and whether another kind follows, from the bytes of a text in an
+// encoding whose CR and LF bytes are always breaks. memchr keeps this fast on long paragraphs.
+void findLineEnds(QByteArrayView body, PieceReading *r)
+{
+    const char *s = body.data();
+    const size_t n = size_t(body.size());
+    const auto *cr = static_cast<const char *>(std::memchr(s, '\r', n));
+    const auto *lf = static_cast<const char *>(std::memchr(s, '\n', n));
+    if (!cr && !lf)
+        return;
+    if (!cr || (lf && lf < cr)) {
+        r->lineEnds = LineEnds::Lf;
+        r->mixedLineEnds = cr != nullptr;
+        return;
+    }
+    if (lf != cr + 1) {
+        r->lineEnds = LineEnds::Cr;
+        r->mixedLineEnds = lf != nullptr;
+        return;
+    }
+    // CR LF: every LF must follow a CR, and there must be no more CRs than LFs.
+    r->lineEnds = LineEnds::CrLf;
+    size_t lfs = 0, crs = 0;
+    for (const char *p = lf; p; p = static_cast<const char *>(std::memchr(p + 1, '\n', size_t(s + n - p - 1)))) {
+        if (p == s || p[-1] != '\r') {
+            r->mixedLineEnds = true;
+            return;
+        }
+        ++lfs;
+    }
+    for (const char *p = cr; p; p = static_cast<const char *>(std::memchr(p + 1, '\r', size_t(s + n - p - 1))))
+        ++crs;
+    r->mixedLineEnds = crs != lfs;
+}
+
+} // namespace
+
+std::optional<PieceReading> pieceReading(QByteArrayView bytes, std::optional<Encoding> encoding)
+{
+    PieceReading r;
+    if (encoding) {
+        if (*encoding == Encoding::Utf8 || *encoding == Encoding::Utf8Bom) {
+            r.markBytes = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            r.encoding = r.markBytes ? Encoding::Utf8Bom : Encoding::Utf8;
+        } else if (*encoding == Encoding::Gb18030) {
+            r.encoding = Encoding::Gb18030;
+        } else {
+            return std::nullopt;
+        }
+    } else {
+        quint32 head = 0;
+        for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
+            head |= quint32(uchar(bytes[i])) << (8 * i);
+        const BomInfo bom = detectBom(head);
+        if (bom.kind == Utf8Kind) {
+            r.encoding = Encoding::Utf8Bom;
+            r.markBytes = 3;
+        } else if (bom.kind != AnsiKind) {
+            return std::nullopt;
+        } else if (isValidUtf8(bytes)) {
+            r.encoding = Encoding::Utf8;
+            r.validUtf8 = true;
+        } else if (detectChineseEncoding(bytes) == Encoding::Big5) {
+            return std::nullopt;
+        } else {
+            r.encoding = Encoding::Gb18030;
+        }
+    }
+    findLineEnds(bytes.sliced(r.markBytes), &r);
+    return r;
+}
+
+QString decodePiece(QByteArrayView piece, Encoding encoding)
+{
+    qsizetype invalid = 0;
+    QString text = encoding == Encoding::Gb18030 ? decodeGb18030(piece, &invalid) : decodeUtf8Keeping(piece, &invalid, true);
+    return withCrLf(std::move(text));
+}
+
 QByteArray encodeText(QStringView text, const TextForm &form)
 {
     const QString t = withLineEnds(text, form.lineEnds);
@@ -307,9 +389,13 @@ QByteArray encodeText(QStringView text, const TextForm &form)
     return {};
 }
 
-FileBytes readFileBytes(const QString &path, qint64 limit)
+namespace {
+
+// Opens path for reading when it is a regular file (a link is followed) no larger than limit;
+// -1 with r's problem set otherwise. Folders, FIFOs, devices and sockets are refused without being
+// opened for reading, so nothing can hang on them.
+int openRegularFile(const QString &path, qint64 limit, FileBytes &r, qint64 *size)
 {
-    FileBytes r;
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) {
@@ -317,20 +403,20 @@ FileBytes readFileBytes(const QString &path, qint64 limit)
         r.problem = errno == ENOENT || errno == ENOTDIR ? ReadProblem::NotFound
                     : errno == EACCES                   ? ReadProblem::NoPermission
                                                         : ReadProblem::ReadFailed;
-        return r;
+        return -1;
     }
     if (S_ISDIR(st.st_mode)) {
         r.problem = ReadProblem::IsFolder;
-        return r;
+        return -1;
     }
     // A FIFO, a device or a socket could block or never end; none of them is a document.
     if (!S_ISREG(st.st_mode)) {
         r.problem = ReadProblem::NotRegularFile;
-        return r;
+        return -1;
     }
     if (st.st_size > limit) {
         r.problem = ReadProblem::TooLarge;
-        return r;
+        return -1;
     }
     // O_NONBLOCK: should the path be swapped for a FIFO after the check, opening it does not wait.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -339,17 +425,35 @@ FileBytes readFileBytes(const QString &path, qint64 limit)
         r.problem = errno == EACCES || errno == EPERM ? ReadProblem::NoPermission
                     : errno == ENOENT                 ? ReadProblem::NotFound
                                                       : ReadProblem::ReadFailed;
-        return r;
+        return -1;
     }
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         r.problem = ReadProblem::NotRegularFile;
-        return r;
+        return -1;
     }
+    if (opened.st_size > limit) {
+        ::close(fd);
+        r.problem = ReadProblem::TooLarge;
+        return -1;
+    }
+    *size = opened.st_size;
+    return fd;
+}
+
+} // namespace
+
+FileBytes readFileBytes(const QString &path, qint64 limit)
+{
+    FileBytes r;
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, r, &size);
+    if (fd < 0)
+        return r;
     // Read to the end even if the file grew since the check, but never past the limit.
     try {
-        r.bytes.resize(qsizetype(std::min<qint64>(opened.st_size, limit)));
+        r.bytes.resize(qsizetype(size));
         qsizetype used = 0;
         for (;;) {
             if (used == r.bytes.size()) {
@@ -382,6 +486,42 @@ FileBytes readFileBytes(const QString &path, qint64 limit)
     if (!r.ok())
         r.bytes.clear();
     return r;
+}
+
+MappedFile::MappedFile(const QString &path, qint64 limit)
+{
+    FileBytes r;
+    qint64 size = 0;
+    const int fd = openRegularFile(path, limit, r, &size);
+    problem = r.problem;
+    errorNumber = r.errorNumber;
+    if (fd < 0)
+        return;
+    // Populated at once: one call maps the cached pages instead of a fault every few pages.
+    void *at = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (at != MAP_FAILED) {
+        ::madvise(at, size_t(size), MADV_SEQUENTIAL);
+        m_data = static_cast<const char *>(at);
+        m_size = qsizetype(size);
+        return;
+    }
+    // An empty size may still hide text (files under /proc), and a file system may not map: read it.
+    FileBytes read = readFileBytes(path, limit);
+    problem = read.problem;
+    errorNumber = read.errorNumber;
+    m_read = std::move(read.bytes);
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_data)
+        ::munmap(const_cast<char *>(m_data), size_t(m_size));
+}
+
+QByteArrayView MappedFile::bytes() const
+{
+    return m_data ? QByteArrayView(m_data, m_size) : QByteArrayView(m_read);
 }
 
 QString readProblemText(ReadProblem problem, int errorNumber)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Plain-text files as documents: the form a file was read in (encoding and line ends), reading that
 // says why it failed, and writing the same form back, so a file opened and saved unchanged keeps its
 // bytes. Inside the program paragraphs end in CR LF; the form is applied only to bytes.
@@ -52,6 +54,23 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);
 // its mark. Lone CRs and LFs inside the text are left alone.
 QByteArray encodeText(QStringView text, const TextForm &form);
 
+// How decodeText (or decodeTextAs, given an encoding) would read bytes that are UTF-8 or GB18030
+// text, found without decoding them, so that a large file can be decoded a piece at a time. In
+// these encodings CR and LF bytes are never part of a longer sequence, so a piece that starts right
+// after a break decodes as it would within the whole.
+struct PieceReading {
+    Encoding encoding = Encoding::Utf8;
+    qsizetype markBytes = 0; // the byte-order mark before the text
+    LineEnds lineEnds = LineEnds::CrLf;
+    bool mixedLineEnds = false;
+    bool validUtf8 = false; // the text was found to be valid UTF-8 on the way
+};
+// nullopt for bytes read in any other encoding (a UTF-16 mark, Big5 …); RTF is not looked for.
+std::optional<PieceReading> pieceReading(QByteArrayView bytes, std::optional<Encoding> encoding = std::nullopt);
+// A piece of text bytes in encoding (UTF-8 or GB18030, no mark) with every break made CR LF. A
+// U+FEFF at its start is text.
+QString decodePiece(QByteArrayView piece, Encoding encoding);
+
 enum class ReadProblem { None, NotFound, NoPermission, IsFolder, NotRegularFile, TooLarge, ReadFailed };
 
 // The largest file read whole as a document or a data file. A QString holds at most 2^31 units.
@@ -67,6 +86,29 @@ struct FileBytes {
 // Reads a regular file (a link is followed) whole. Folders, FIFOs, devices and sockets are refused
 // without being opened for reading, so nothing can hang on them; so is a file larger than limit.
 FileBytes readFileBytes(const QString &path, qint64 limit = kMaxTextFileBytes);
+
+// A regular file mapped for reading, checked as readFileBytes checks it: the page cache's own pages,
+// with no copy and no buffer to clear. Should another program cut the file short while it is
+// mapped, reading the lost pages would fault; so only quillet-text, which reads a file once and
+// ends, maps files, and the editor reads them.
+class MappedFile {
+public:
+    explicit MappedFile(const QString &path, qint64 limit = kMaxTextFileBytes);
+    ~MappedFile();
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+
+    QByteArrayView bytes() const;
+    bool ok() const { return problem == ReadProblem::None; }
+
+    ReadProblem problem = ReadProblem::None;
+    int errorNumber = 0;
+
+private:
+    const char *m_data = nullptr;
+    qsizetype m_size = 0;
+    QByteArray m_read; // what could not be mapped
+};
 
 // The reason a file could not be read, for a message: "文件不存在", "没有读取该文件的权限" …
 QString readProblemText(ReadProblem problem, int errorNumber = 0);

@@ -137,6 +137,20 @@ QString removeBlankLines(const QString &text)
     return out;
 }
 
+bool isBlankUtf8Line(QByteArrayView line)
+{
+    for (qsizetype i = 0; i < line.size();) {
+        if (line[i] == ' ') {
+            ++i;
+        } else if (line.sliced(i).startsWith("\xE3\x80\x80")) { // U+3000
+            i += 3;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString trimLineStarts(const QString &text)
 {
     QString out;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // Deletions over the whole text or a selection. Lines end in CR LF; a text that ends in CR LF has a
@@ -19,6 +20,8 @@ QString deleteString(const QString &text, const QString &what);
 // Drops lines that are empty or hold only spaces. Kept lines end in CR LF except the text's own
 // last line, so a final CR LF survives while the empty line after it goes.
 QString removeBlankLines(const QString &text);
+// Whether removeBlankLines drops a line, told from the line's UTF-8 bytes (without its break).
+bool isBlankUtf8Line(QByteArrayView line);
 
 // Every line without its leading (trimLineStarts) or trailing (trimLineEnds) spaces, each followed
 // by CR LF, the last line too: a text gains a final CR LF each time.

@@ -124,7 +124,8 @@ QString ChineseConverter::convert(const QString &text) const
     if (!isValid())
         return text;
     // OpenCC reads C strings and insists on valid UTF-8: a NUL would end its input early and a lone
-    // surrogate cannot be encoded. Both pass through untouched between runs converted on their own.
+    // surrogate cannot be encoded. A U+FEFF that starts a run would be read back as a byte-order
+    // mark and lost. All three pass through untouched between runs converted on their own.
     QString out;
     out.reserve(text.size());
     qsizetype runStart = 0;
@@ -147,7 +148,7 @@ QString ChineseConverter::convert(const QString &text) const
             ++i;
             continue;
         }
-        if (c.isNull() || c.isSurrogate()) {
+        if (c.isNull() || c.isSurrogate() || c == QChar::ByteOrderMark) {
             flushRun(i);
             out.append(c);
             runStart = i + 1;

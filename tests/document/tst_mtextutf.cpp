@@ -220,6 +220,46 @@ private Q_SLOTS:
         QCOMPARE(invalid, expectedInvalid);
     }
 
+    // Han is checked two characters at a time and a large text in halves side by side: whatever the
+    // alignment and wherever the fault, the answer is Qt's decoder's.
+    void validUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("han") << "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6"_ba;
+        QTest::newRow("han, latin, supplementary") << "\xE4\xB8\xAD" "ab\xF0\xA0\x80\x80\xC3\xA9\xEF\xBF\xBF"_ba;
+        QTest::newRow("overlong three bytes") << "\xE4\xB8\xAD\xE0\x80\x80\xE4\xB8\xAD"_ba;
+        QTest::newRow("lowest three bytes") << "\xE4\xB8\xAD\xE0\xA0\x80\xE4\xB8\xAD"_ba;
+        QTest::newRow("surrogate") << "\xE4\xB8\xAD\xED\xA0\x80\xE4\xB8\xAD"_ba;
+        QTest::newRow("last before surrogates") << "\xE4\xB8\xAD\xED\x9F\xBF\xE4\xB8\xAD"_ba;
+        QTest::newRow("second character broken") << "\xE4\xB8\xAD\xE4\x38\xAD\xE4\xB8\xAD"_ba;
+        QTest::newRow("cut short at the end") << "\xE4\xB8\xAD\xE4\xB8"_ba;
+        QTest::newRow("lone continuation") << "\xE4\xB8\xAD\xB8\xAD"_ba;
+        QTest::newRow("four-byte lead in a three-byte shape") << "\xE4\xB8\xAD\xF4\x90\x80\x80"_ba;
+    }
+    void validUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        auto qtSays = [](const QByteArray &b) {
+            QStringDecoder dec(QStringConverter::Utf8);
+            const QString decoded = dec.decode(b);
+            return !dec.hasError();
+        };
+        for (int shift = 0; shift < 8; ++shift) {
+            const QByteArray shifted = QByteArray(shift, 'a') + bytes + bytes;
+            if (isValidUtf8(shifted) != qtSays(shifted))
+                QFAIL(qPrintable(u"shift %1: we say %2"_s.arg(shift).arg(isValidUtf8(shifted))));
+        }
+        // Large enough to be checked in halves, the fault near the start, the cut or the end.
+        QByteArray han;
+        while (han.size() < (qsizetype(3) << 20))
+            han += "\xE4\xB8\xAD\xE6\x96\x87\n"_ba;
+        for (const qsizetype at : {qsizetype(6), han.size() / 2 - 1, han.size() / 2 + 2, han.size() - 1}) {
+            const QByteArray large = han.first(at) + bytes + han.sliced(at);
+            if (isValidUtf8(large) != qtSays(large))
+                QFAIL(qPrintable(u"fault at %1: we say %2"_s.arg(at).arg(isValidUtf8(large))));
+        }
+    }
+
     void decodeDetectShortMark()
     {
         qint32 kind = -1;

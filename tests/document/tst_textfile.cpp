@@ -168,6 +168,10 @@ private Q_SLOTS:
         QCOMPARE(r.ok(), problem == ReadProblem::None);
         if (!r.ok())
             QVERIFY(!readProblemText(r.problem, r.errorNumber).isEmpty());
+        // Mapped, the same file gives the same answer and the same bytes.
+        const MappedFile mapped(path, 100);
+        QCOMPARE(mapped.problem, problem);
+        QCOMPARE(mapped.bytes(), QByteArrayView(r.bytes));
     }
 
     void unreadableFile()

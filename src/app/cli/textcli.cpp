@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/textcli.h"
 
+#include "app/cli/textstream.h"
+
 #include "app/cleanup/cleanuptable.h"
 #include "app/commands/textcommand.h"
 #include "app/conversion/conversiontable.h"
@@ -13,6 +15,7 @@
 #include "document/atomicwrite.h"
 #include "document/legacycodecs.h"
 #include "richtext/documentfile.h"
+#include "richtext/rtf.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +44,6 @@ int usageError(QIODevice *err, const QString &problem)
     say(err, QStringLiteral("quillet-text: ") + problem + QStringLiteral(" (quillet-text --help lists the commands)"));
     return 2;
 }
-
-// How a text ends its lines: a file that breaks every line the same single-character way is written
-// back that way; everything else gets CR LF, the editor's own breaks.
-enum class LineEnds { CrLf, Lf, Cr };
 
 // The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF. A text
 // read from a file has CR LF only already and is taken as it is, without a copy.
@@ -75,27 +74,6 @@ QString withCrLf(QString text)
         }
     }
     return out;
-}
-
-// CR LF pairs as the single break, in place: the result is ours alone by now, so no second copy of
-// a large text is made.
-void toLineEnds(QString &text, LineEnds ends)
-{
-    if (ends == LineEnds::CrLf || !text.contains(u'\r'))
-        return;
-    const char16_t brk = ends == LineEnds::Lf ? u'\n' : u'\r';
-    char16_t *s = reinterpret_cast<char16_t *>(text.data());
-    const qsizetype n = text.size();
-    qsizetype used = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
-            s[used++] = brk;
-            ++i;
-        } else {
-            s[used++] = s[i];
-        }
-    }
-    text.truncate(used);
 }
 
 // The text in cp, in pieces encoded side by side on every core; written one after the other they
@@ -130,7 +108,7 @@ std::vector<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
 const TextCommand kText{.item = "mnfopen", .name = "text", .run = [](const QString &text, const QStringList &, QString *) {
                             return std::optional<QString>(text);
                         },
-                        .variant = "文本"};
+                        .variant = "文本", .split = ParagraphSplit::AfterBreak};
 
 } // namespace
 
@@ -236,24 +214,23 @@ std::optional<document::Encoding> encodingFromName(const QString &name)
     return std::nullopt;
 }
 
-richtext::DocumentFile readStandardInput(QIODevice *in, std::optional<document::Encoding> from)
+// Standard input's bytes, or why they are not read.
+document::FileBytes readStandardInput(QIODevice *in)
 {
     // In pieces: QIODevice::read(n) would allocate n bytes at once, however little comes.
-    QByteArray bytes;
+    document::FileBytes r;
     for (;;) {
         const QByteArray piece = in->read(qint64(1) << 16);
         if (piece.isEmpty()) // the end; reading standard input waits until there is more or none
             break;
-        bytes += piece;
-        if (bytes.size() > document::kMaxTextFileBytes)
+        r.bytes += piece;
+        if (r.bytes.size() > document::kMaxTextFileBytes) {
+            r.bytes.clear();
+            r.problem = document::ReadProblem::TooLarge;
             break;
+        }
     }
-    if (bytes.size() > document::kMaxTextFileBytes) {
-        richtext::DocumentFile f;
-        f.problem = document::readProblemText(document::ReadProblem::TooLarge);
-        return f;
-    }
-    return richtext::documentFromBytes(bytes, from);
+    return r;
 }
 
 } // namespace
@@ -378,12 +355,48 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     QByteArray collected; // for -o: every file's result, in order
     for (const QString &file : std::as_const(files)) {
         const bool fromStdin = file == u"-";
-        richtext::DocumentFile doc = fromStdin ? readStandardInput(io.in, from) : richtext::readDocumentFile(file, from);
+        // A file is mapped, not copied: quillet-text reads it once and is gone.
+        std::optional<document::MappedFile> mapped;
+        document::FileBytes stdinBytes;
+        if (fromStdin)
+            stdinBytes = readStandardInput(io.in);
+        else
+            mapped.emplace(file);
+        const document::ReadProblem problem = fromStdin ? stdinBytes.problem : mapped->problem;
+        if (problem != document::ReadProblem::None) {
+            fileFailed(file, QStringLiteral("cannot read: ")
+                                 + document::readProblemText(problem, fromStdin ? stdinBytes.errorNumber : mapped->errorNumber));
+            continue;
+        }
+        const QByteArrayView bytes = fromStdin ? QByteArrayView(stdinBytes.bytes) : mapped->bytes();
+        const bool writeBack = inPlace && !fromStdin;
+        // Standard input is no file whose line ends could be kept: it comes out as the editor writes,
+        // and so does a file whose lines end in more than one way.
+        if (!writeBack && command.split != ParagraphSplit::None && !richtext::rtf::looksLikeRtf(bytes)) {
+            if (const std::optional<document::PieceReading> reading = document::pieceReading(bytes, from)) {
+                const StreamForm form{.in = *reading,
+                                      .out = fromStdin || reading->mixedLineEnds ? document::LineEnds::CrLf : reading->lineEnds,
+                                      .codePage = cp};
+                QString error;
+                const bool ok = streamCommand(command, cmdArgs, bytes, form, [&](QByteArrayView piece) {
+                    if (outPath.isEmpty())
+                        io.out->write(piece.data(), piece.size());
+                    else
+                        collected += piece;
+                }, &error);
+                if (!ok)
+                    fileFailed(file, error);
+                continue;
+            }
+        }
+        richtext::DocumentFile doc = richtext::documentFromBytes(bytes, from);
+        // The text holds it all now.
+        mapped.reset();
+        stdinBytes.bytes = QByteArray();
         if (!doc.ok()) {
             fileFailed(file, QStringLiteral("cannot read: ") + doc.problem);
             continue;
         }
-        const bool writeBack = inPlace && !fromStdin;
         if (writeBack && doc.rtf) {
             // Its text without the formatting would replace the document.
             fileFailed(file, QStringLiteral("is an RTF document, which -i would write back as plain text; use -o or standard output"));
@@ -428,13 +441,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
             continue;
         }
-        // Standard input is no file whose line ends could be kept: it comes out as the editor writes,
-        // and so does a file whose lines end in more than one way.
-        const LineEnds ends = fromStdin || doc.rtf || doc.mixedLineEnds ? LineEnds::CrLf
-                              : doc.form.lineEnds == document::LineEnds::Lf ? LineEnds::Lf
-                              : doc.form.lineEnds == document::LineEnds::Cr ? LineEnds::Cr
-                                                                              : LineEnds::CrLf;
-        toLineEnds(*result, ends);
+        toLineEnds(*result, fromStdin || doc.rtf || doc.mixedLineEnds ? document::LineEnds::CrLf : doc.form.lineEnds);
         const std::vector<QByteArray> pieces = encodeInParts(*result, cp);
         result.reset();
         for (const QByteArray &bytes : pieces) {

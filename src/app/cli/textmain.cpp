@@ -7,9 +7,10 @@
 
 int main(int argc, char **argv)
 {
-    // RTF goes through QTextDocument, which wants a GUI application; no window is ever shown.
+    // RTF goes through QTextDocument, which wants a GUI application; no window is ever shown, and
+    // nothing is laid out or drawn, so the smallest platform does (it starts in half the time).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "minimal");
     QGuiApplication qapp(argc, argv);
     QFile in, out, err;
     in.open(stdin, QIODevice::ReadOnly);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,9 @@ struct TextCommand {
     // encoding as a last argument "--charset=utf-8|gb18030|utf-16".
     bool outputCharset = false;
     ParagraphSplit split = ParagraphSplit::None;
+    // A command that only drops whole lines and leaves the others as they are may say from a line's
+    // UTF-8 bytes (without its break) whether it stays, so a UTF-8 file can be filtered unread.
+    bool (*keepsUtf8Line)(QByteArrayView line) = nullptr;
 
     QString commandName() const { return QString::fromLatin1(name); }
     // The menu item's caption as the help shows it: without its access key and dots.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/textcli.h"
+#include "app/cli/textstream.h"
 #include "app/commands/commandtable.h"
 
 #include "files/crypt.h"
@@ -179,6 +180,63 @@ private Q_SLOTS:
                 const std::optional<QString> split = app::runCommand(command, text, args, &error, parts);
                 QVERIFY2(split, qPrintable(error));
                 QCOMPARE(*split, *whole);
+            }
+        }
+    }
+
+    // A file is run a piece at a time, each piece decoded, run and encoded on its own (unchanged
+    // lines of UTF-8 passed as bytes): joined, the pieces must give the bytes of the whole text run
+    // at once, wherever the pieces are cut.
+    void piecewiseRunsMatchTheWholeRun_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("from"); // -1: what the bytes suggest
+        const int detect = -1, utf8 = int(document::Encoding::Utf8);
+        QTest::newRow("utf-8 novel") << test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s) << detect;
+        QTest::newRow("utf-8 with mark") << test::fixtureBytes(u"text/hongloumeng-ch01.utf8bom.txt"_s) << detect;
+        QTest::newRow("gbk novel") << test::fixtureBytes(u"text/hongloumeng-ch01.gbk.txt"_s) << detect;
+        QTest::newRow("gbk with LF") << test::fixtureBytes(u"text/gbk_sunzi-bingfa-simplified-gbk.txt"_s) << detect;
+        QTest::newRow("blank lines, CR LF") << "\r\n  a b \r\n\r\n \xE3\x80\x80 \r\n\xE3\x80\x80x\xE3\x80\x80\r\n  "_ba << detect;
+        QTest::newRow("blank lines, LF") << "x\n\n  \ny  \n\n"_ba << detect;
+        QTest::newRow("blank lines, CR") << "x\r\r y\r \r"_ba << detect;
+        QTest::newRow("mixed ends") << "a\nb\r\n\r\nc\r \r"_ba << detect;
+        QTest::newRow("CR LF with a lone CR") << "a\r\nb\rc\r\n"_ba << detect;
+        QTest::newRow("mark inside the text") << "a\n\xEF\xBB\xBF b\n\xEF\xBB\xBF\n"_ba << detect;
+        QTest::newRow("broken utf-8 read as utf-8") << "\xE4\xB8\xAD\n\xE4\xB8\n \n\xFF x\n\xE4\n\xAD"_ba << utf8;
+        QTest::newRow("broken gbk") << "\xD6\xD0\r\n\xD6\r\n  \r\n\xFF\x41\r\n"_ba << detect;
+        QTest::newRow("empty") << ""_ba << detect;
+        QTest::newRow("one blank line") << "   "_ba << detect;
+    }
+    void piecewiseRunsMatchTheWholeRun()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, from);
+        const std::optional<document::Encoding> encoding = from < 0 ? std::nullopt : std::optional(document::Encoding(from));
+        const std::optional<document::PieceReading> reading = document::pieceReading(bytes, encoding);
+        QVERIFY(reading);
+        const document::DecodedText whole = encoding ? document::decodeTextAs(bytes, *encoding) : document::decodeText(bytes);
+        QCOMPARE(reading->encoding, whole.form.encoding);
+        QCOMPARE(reading->lineEnds, whole.form.lineEnds);
+        QCOMPARE(reading->mixedLineEnds, whole.mixedLineEnds);
+        const document::LineEnds ends = whole.mixedLineEnds ? document::LineEnds::CrLf : whole.form.lineEnds;
+        for (const app::TextCommand &command : app::textCommands()) {
+            if (command.split == app::ParagraphSplit::None)
+                continue;
+            const QStringList args = command.minArgs == 2 ? QStringList{u"3"_s, u"2"_s} : command.minArgs == 1 ? QStringList{u"2"_s} : QStringList{};
+            for (const CodePage cp : {CodePage::Utf8, CodePage::Gb18030}) {
+                QString error;
+                std::optional<QString> expected = app::runCommand(command, whole.text, args, &error, 1);
+                QVERIFY2(expected, qPrintable(error));
+                app::toLineEnds(*expected, ends);
+                const QByteArray expectedBytes = document::encode(*expected, cp);
+                for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(5), qsizetype(64), qsizetype(1) << 30}) {
+                    QByteArray out;
+                    const app::StreamForm form{.in = *reading, .out = ends, .codePage = cp};
+                    QVERIFY(app::streamCommand(command, args, bytes, form, [&](QByteArrayView piece) { out += piece; }, &error, pieceBytes));
+                    if (out != expectedBytes)
+                        QFAIL(qPrintable(u"%1, pieces of %2 bytes, %3"_s.arg(command.commandName()).arg(pieceBytes)
+                                             .arg(cp == CodePage::Utf8 ? u"UTF-8"_s : u"GB18030"_s)));
+                }
             }
         }
     }
