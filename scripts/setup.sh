@@ -7,6 +7,7 @@ packages=(
   libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libx11-dev
   fonts-wqy-microhei adwaita-icon-theme
   libopencc-dev libopencc-data unicode-data bzip2
+  libicu-dev # sorting keys items through ICU's collator
   rime-data-pinyin-simp rime-data-terra-pinyin # the word lists the pinyin word table is built from
   libbenchmark-dev
   libespeak-ng-dev espeak-ng-data # the speech bar

@@ -3,6 +3,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <span>
+#include <vector>
 
 class QRandomGenerator;
 
@@ -22,6 +26,8 @@ struct SortOptions {
 // Ascending in the Chinese locale's order (pinyin for Chinese), letter case ignored; items that
 // compare equal keep their order.
 void sortAscending(QStringList &items);
+// The same order as indices into items.
+std::vector<qsizetype> ascendingOrder(std::span<const QStringView> items);
 
 // The selection sorted. Lines come back each followed by CR LF (a selection without a final line
 // break gains one); items by separator come back joined by it. One empty item, which sorts first,

@@ -2,8 +2,11 @@
 #include "textops/sorting.h"
 
 #include <QCollator>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTest>
+
+#include "fixtures.h"
 
 using namespace Qt::StringLiterals;
 using textops::SortOrder;
@@ -65,6 +68,14 @@ private Q_SLOTS:
         }
         QTest::newRow("case-only differences") << cases;
         QTest::newRow("mixed chinese and ascii") << mixed;
+        // Clauses of a novel: long shared beginnings, punctuation, repeats, Latin words in front.
+        QStringList clauses;
+        const QString novel = QString::fromUtf8(test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s));
+        for (const QString &c : novel.split(QRegularExpression(u"[，。！？；：\r\n]"_s)))
+            clauses.append(clauses.size() % 3 == 0 ? u"Line%1 "_s.arg(clauses.size() % 97) + c : c);
+        while (clauses.size() < 50000)
+            clauses += clauses.mid(0, 50000 - clauses.size());
+        QTest::newRow("clauses of a novel") << clauses;
     }
     void longListsSortAsOneStableSort()
     {
