@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -104,47 +105,70 @@ bool entryLess(const Entry &a, const Entry &b)
     return a.index < b.index;
 }
 
-// The sort keys of items [from, to), written one after the other into bytes, and their entries,
-// sorted.
-std::vector<Entry> sortedShare(std::span<const QStringView> items, qsizetype from, qsizetype to, std::vector<uchar> &bytes)
+// Sort keys written one after the other into blocks that never move, so an entry may point into
+// them while more keys come, and none is copied to make room.
+class KeyBlocks
+{
+public:
+    // Room for at least size bytes, plus the eight a key's head may be read past its end.
+    uchar *room(size_t size)
+    {
+        if (m_left < size + 8) {
+            const size_t block = std::max(kBlockBytes, size + 8);
+            m_blocks.push_back(std::make_unique_for_overwrite<uchar[]>(block));
+            m_next = m_blocks.back().get();
+            m_left = block;
+            std::memset(m_next + block - 8, 0, 8);
+        }
+        return m_next;
+    }
+    size_t left() const { return m_left - 8; }
+    void use(size_t size)
+    {
+        m_next += size;
+        m_left -= size;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = size_t(1) << 20;
+    std::vector<std::unique_ptr<uchar[]>> m_blocks;
+    uchar *m_next = nullptr;
+    size_t m_left = 0;
+};
+
+// The sort keys of items [from, to) into keys, and their entries, sorted.
+std::vector<Entry> sortedShare(std::span<const QStringView> items, qsizetype from, qsizetype to, KeyBlocks &keys)
 {
     const Collator collator;
-    std::vector<size_t> starts;
-    starts.reserve(size_t(to - from));
-    bytes.resize(size_t(to - from) * 24 + 16);
-    size_t used = 0;
+    std::vector<Entry> entries;
+    entries.reserve(size_t(to - from));
     for (qsizetype i = from; i < to; ++i) {
         const QStringView item = items[size_t(i)];
+        // Most keys of Chinese text take under four bytes a character.
+        uchar *key = keys.room(size_t(item.size()) * 4 + 16);
         qint32 size = 0;
-        for (;;) {
-            const qint32 room = qint32(std::min<size_t>(bytes.size() - used, size_t(INT32_MAX)));
-            size = collator.handle ? ucol_getSortKey(collator.handle, reinterpret_cast<const UChar *>(item.utf16()), qint32(item.size()),
-                                                     bytes.data() + used, room)
-                                   : 0;
-            if (size <= room)
-                break;
-            bytes.resize(std::max(bytes.size() * 2, used + size_t(size)));
+        if (collator.handle) {
+            const auto *units = reinterpret_cast<const UChar *>(item.utf16());
+            const qint32 room = qint32(std::min<size_t>(keys.left(), size_t(INT32_MAX)));
+            size = ucol_getSortKey(collator.handle, units, qint32(item.size()), key, room);
+            if (size > room) {
+                key = keys.room(size_t(size));
+                size = ucol_getSortKey(collator.handle, units, qint32(item.size()), key, size);
+            }
         }
         if (size <= 0) { // no collator: every key empty, every item equal
-            bytes.resize(std::max(bytes.size(), used + 1));
-            bytes[used] = 0;
+            key[0] = 0;
             size = 1;
         }
-        starts.push_back(used);
-        used += size_t(size);
-    }
-    bytes.resize(used + 8, 0); // the head of the last key may be read past its end
-    std::vector<Entry> entries;
-    entries.reserve(starts.size());
-    for (size_t k = 0; k < starts.size(); ++k) {
-        const uchar *key = bytes.data() + starts[k];
+        // The head: the key's first eight bytes, zero after its end.
         quint64 head = 0;
         bool ended = false;
         for (int b = 0; b < 8; ++b) {
             head = head << 8 | (ended ? 0 : key[b]);
             ended = ended || key[b] == 0;
         }
-        entries.push_back({head, key + 8, from + qsizetype(k)});
+        entries.push_back({head, key + 8, i});
+        keys.use(size_t(size));
     }
     std::sort(entries.begin(), entries.end(), entryLess);
     return entries;
@@ -158,28 +182,33 @@ std::vector<qsizetype> ascendingOrder(std::span<const QStringView> items)
     // shares merged; the index breaks ties, so the order is that of one stable sort.
     constexpr qsizetype kLeastPerThread = 20000;
     const qsizetype n = qsizetype(items.size());
-    const int threads = int(std::clamp<qsizetype>(n / kLeastPerThread, 1, std::max(1, QThread::idealThreadCount())));
+    // Past eight shares the merge, which looks at every share's head for each item, costs more than
+    // the extra cores save.
+    const int threads = int(std::clamp<qsizetype>(n / kLeastPerThread, 1, std::clamp(QThread::idealThreadCount(), 1, 8)));
     std::vector<std::vector<Entry>> shares(static_cast<size_t>(threads));
-    std::vector<std::vector<uchar>> keyBytes(static_cast<size_t>(threads));
+    std::vector<KeyBlocks> keyBlocks(static_cast<size_t>(threads));
     {
         std::vector<std::jthread> workers;
-        auto share = [&](int t) { shares[size_t(t)] = sortedShare(items, n * t / threads, n * (t + 1) / threads, keyBytes[size_t(t)]); };
+        auto share = [&](int t) { shares[size_t(t)] = sortedShare(items, n * t / threads, n * (t + 1) / threads, keyBlocks[size_t(t)]); };
         for (int t = 1; t < threads; ++t)
             workers.emplace_back(share, t);
         share(0);
     }
-    std::vector<Entry> merged = std::move(shares[0]);
-    for (int t = 1; t < threads; ++t) {
-        std::vector<Entry> next;
-        next.reserve(merged.size() + shares[size_t(t)].size());
-        std::merge(merged.begin(), merged.end(), shares[size_t(t)].begin(), shares[size_t(t)].end(), std::back_inserter(next), entryLess);
-        merged = std::move(next);
-        shares[size_t(t)] = {};
-    }
+    // The shares merged straight into the order, without a merged copy of their entries.
     std::vector<qsizetype> order;
-    order.reserve(merged.size());
-    for (const Entry &e : merged)
-        order.push_back(e.index);
+    order.reserve(size_t(n));
+    std::vector<size_t> at(shares.size(), 0);
+    for (;;) {
+        int least = -1;
+        for (int t = 0; t < threads; ++t) {
+            if (at[size_t(t)] < shares[size_t(t)].size()
+                && (least < 0 || entryLess(shares[size_t(t)][at[size_t(t)]], shares[size_t(least)][at[size_t(least)]])))
+                least = t;
+        }
+        if (least < 0)
+            break;
+        order.push_back(shares[size_t(least)][at[size_t(least)]++].index);
+    }
     return order;
 }
 
@@ -203,36 +232,32 @@ QString sortText(const QString &text, const SortOptions &options, QRandomGenerat
     QList<QStringView> items = byLine ? linesOf(text) : QStringView(text).split(options.separator);
     if (options.dropRepeats)
         items = withoutRepeats(items);
-    const std::vector<qsizetype> ascending = ascendingOrder(items);
-    std::vector<QStringView> sorted;
-    sorted.reserve(ascending.size());
-    for (const qsizetype i : ascending)
-        sorted.push_back(items[i]);
-    if (!sorted.empty() && sorted.front().isEmpty())
-        sorted.erase(sorted.begin());
-    if (sorted.empty())
+    std::vector<qsizetype> order = ascendingOrder(items);
+    if (!order.empty() && items[order.front()].isEmpty())
+        order.erase(order.begin());
+    if (order.empty())
         return text;
 
     switch (options.order) {
     case SortOrder::Ascending:
         break;
     case SortOrder::Descending:
-        std::reverse(sorted.begin(), sorted.end());
+        std::reverse(order.begin(), order.end());
         break;
     case SortOrder::Random:
-        std::shuffle(sorted.begin(), sorted.end(), random ? *random : *QRandomGenerator::global());
+        std::shuffle(order.begin(), order.end(), random ? *random : *QRandomGenerator::global());
         break;
     }
     const QStringView glue = byLine ? QStringView(u"\r\n") : QStringView(options.separator);
     qsizetype total = 0;
-    for (QStringView item : sorted)
-        total += item.size() + glue.size();
+    for (const qsizetype i : order)
+        total += items[i].size() + glue.size();
     QString out;
     out.reserve(total);
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0)
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0)
             out += glue;
-        out += sorted[i];
+        out += items[order[k]];
     }
     if (byLine)
         out += glue;
