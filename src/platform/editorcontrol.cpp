@@ -528,19 +528,20 @@ QTextDocument *EditorControl::doc() const
     return m_edit->document();
 }
 
-void EditorControl::attachDocument(QTextDocument *d)
+void EditorControl::attachDocument(QTextDocument *d, const QString *text)
 {
     d->setUndoRedoEnabled(false);
     connect(d, &QTextDocument::contentsChange, this, &EditorControl::onContentsChange);
     connect(d, &QTextDocument::contentsChanged, this, &EditorControl::onContentsChanged);
     invalidateLayoutCaches();
-    QString fresh = richtext::documentText(*d);
+    // Shared, not copied: an opened novel is held once by the model rather than twice.
+    QString fresh = text && richtext::readsBackAsIs(*text) ? *text : richtext::documentText(*d);
     if (fresh != m_shadow)
         m_pendingEdits.append(document::TextEdit{0, m_shadow, fresh});
     m_shadow = std::move(fresh);
 }
 
-void EditorControl::adoptDocument(QTextDocument *fresh)
+void EditorControl::adoptDocument(QTextDocument *fresh, const QString *text)
 {
     QTextDocument *old = doc();
     old->disconnect(this);
@@ -558,7 +559,7 @@ void EditorControl::adoptDocument(QTextDocument *fresh)
     if (oldGuard)
         delete oldGuard.data();
     fresh->setDefaultFont(m_edit->font());
-    attachDocument(fresh);
+    attachDocument(fresh, text);
     m_touched = true;
 }
 
@@ -700,7 +701,7 @@ void EditorControl::replacePlainText(const QString &text)
     } else {
         fresh->setPlainText(rawFromModel(text));
     }
-    adoptDocument(fresh.release());
+    adoptDocument(fresh.release(), &text);
     m_edit->horizontalScrollBar()->setValue(0);
     m_edit->verticalScrollBar()->setValue(0);
 }

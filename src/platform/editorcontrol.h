@@ -289,8 +289,10 @@ private:
     struct FormatRecord;
 
     QTextDocument *doc() const;
-    void attachDocument(QTextDocument *d);
-    void adoptDocument(QTextDocument *fresh);
+    // text, when given, is what the document was made from as plain text: taken as the model text
+    // when it reads back the same, instead of reading a novel's worth back out of the document.
+    void attachDocument(QTextDocument *d, const QString *text = nullptr);
+    void adoptDocument(QTextDocument *fresh, const QString *text = nullptr);
     void replacePlainText(const QString &text);
     void onContentsChange(int pos, int removed, int added);
     void invalidateLayoutCaches();

@@ -37,4 +37,23 @@ QString modelFromRaw(QStringView raw)
     return out;
 }
 
+bool readsBackAsIs(QStringView text)
+{
+    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c > u'\r' && c < u'\u2028')
+            continue;
+        if (c == u'\r') {
+            if (i + 1 >= n || s[i + 1] != u'\n')
+                return false;
+            ++i;
+        } else if (c == u'\n' || c == QChar::LineSeparator || isBlockSeparator(QChar(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace richtext

@@ -18,5 +18,9 @@ bool isBlockSeparator(QChar c);
 QString documentText(const QTextDocument &doc);
 // The same for raw text of the document (a selection's text, a block's text).
 QString modelFromRaw(QStringView raw);
+// Whether text, put into a document as plain text (its "\v" as line separators), reads back from
+// it as the same text: every break is CR LF, and it holds no character the document reads as a
+// break of another kind.
+bool readsBackAsIs(QStringView text);
 
 } // namespace richtext

@@ -66,6 +66,33 @@ private Q_SLOTS:
         QVERIFY(ed.selColor() != std::optional<QColor>(QColor(Qt::red)));
     }
 
+    // A whole new text is taken as the model text as it is when the document reads it back the
+    // same, and read back out of the document when not: either way the two agree.
+    void newTextKeepsModelAndDocumentAlike_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << u"甲\r\n\r\n乙\r\n"_s;
+        QTest::newRow("empty") << u""_s;
+        QTest::newRow("line separator as \\v") << u"a\vb\r\nc"_s;
+        QTest::newRow("lone LF") << u"a\nb"_s;
+        QTest::newRow("lone CR") << u"a\rb"_s;
+        QTest::newRow("CR at the end") << u"a\r"_s;
+        QTest::newRow("LF CR") << u"a\n\rb"_s;
+        QTest::newRow("paragraph separator") << u"a\u2029b"_s;
+        QTest::newRow("line separator") << u"a\u2028b"_s;
+        QTest::newRow("frame mark") << u"a\uFDD0b"_s;
+        QTest::newRow("other characters") << u"\t\u00A0\uFFFC\uFEFF\u3000x"_s;
+    }
+    void newTextKeepsModelAndDocumentAlike()
+    {
+        QFETCH(QString, text);
+        EditorControl ed;
+        ed.setText(text);
+        const QString fromDocument = richtext::documentText(*ed.widget()->document());
+        QCOMPARE(ed.text(), fromDocument);
+        QCOMPARE(richtext::readsBackAsIs(text), fromDocument == text);
+    }
+
     // Every write reports what it replaced: the text kept in step must equal the document's, and
     // taking the reported edits back must give the text from before.
     void editsReported_data()
