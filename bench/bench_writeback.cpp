@@ -58,7 +58,9 @@ void run(benchmark::State &state, const Op &op)
         editor.setText(novel());
         history.reset();
         history.setRecording(true);
-        editor.setSelStart(editor.textLength() / 2);
+        // Arg 0: the caret at the top; 1: in the middle, where keeping the view means laying out
+        // everything above it.
+        editor.setSelStart(state.range(0) == 0 ? 0 : editor.textLength() / 2);
         paint(editor.widget());
         const double before = opMs + writeMs + undoMs;
         QElapsedTimer t;
@@ -101,9 +103,9 @@ void BM_DeleteBlankLines(benchmark::State &state) { run(state, textops::removeBl
 
 } // namespace
 
-BENCHMARK(BM_ToTraditional)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_Sort)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
-BENCHMARK(BM_DeleteBlankLines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ToTraditional)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_Sort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_ReplaceAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_DeleteBlankLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 QUILLET_WIDGET_BENCHMARK_MAIN()

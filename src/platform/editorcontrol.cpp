@@ -842,7 +842,10 @@ EditorControl::ViewTop EditorControl::viewTop() const
     const QTextDocument *d = doc();
     QAbstractTextDocumentLayout *layout = d->documentLayout();
     const int y = m_edit->verticalScrollBar()->value();
-    const int position = std::max(layout->hitTest(QPointF(0, y), Qt::FuzzyHit), 0);
+    // Inside the document's margin, not on it: a fuzzy hit in the top margin may answer with a
+    // paragraph far down the text.
+    const qreal margin = d->documentMargin();
+    const int position = std::max(layout->hitTest(QPointF(margin + 1, std::max<qreal>(y, margin) + 1), Qt::FuzzyHit), 0);
     return {position, y - int(layout->blockBoundingRect(d->findBlock(position)).top())};
 }
 
@@ -857,7 +860,7 @@ EditorControl::Place EditorControl::place() const
     p.caretColumn = c.position() - caretBlock.position();
     const ViewTop top = viewTop();
     p.topParagraph = d->findBlock(top.position).blockNumber();
-    p.topOffset = std::max(0, top.offset);
+    p.topOffset = top.offset; // below zero: the view starts in the margin above the paragraph
     p.caretFilledBefore = filledBefore(m_shadow, p.caretParagraph);
     p.topFilledBefore = filledBefore(m_shadow, p.topParagraph);
     return p;
@@ -885,7 +888,7 @@ void EditorControl::restorePlace(const Place &p)
     QAbstractTextDocumentLayout *layout = d->documentLayout();
     const QTextBlock top = paragraph(p.topParagraph, p.topFilledBefore);
     const QRectF rect = layout->blockBoundingRect(top);
-    const int y = int(std::ceil(rect.top())) + std::min(p.topOffset, std::max(int(rect.height()) - 1, 0));
+    const int y = std::max(0, int(std::ceil(rect.top())) + std::min(p.topOffset, std::max(int(rect.height()) - 1, 0)));
     refreshScrollRange();
     m_edit->verticalScrollBar()->setValue(y);
 }
@@ -916,6 +919,10 @@ bool EditorControl::replaceKeepingPlace(int start, int length, const QString &te
         c.removeSelectedText();
         c.insertText(rawFromModel(text), fmt);
         c.endEditBlock();
+        // The widget's caret was carried to the end of the new text; moving it from there once the
+        // layout runs again would lay out everything up to there. The top costs nothing.
+        if (pause.active())
+            setDocSelection(0, 0);
     }
     restorePlace(before);
     return true;

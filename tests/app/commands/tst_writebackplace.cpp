@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cleanup/cleanupcommands.h"
+#include "app/commands/writeback.h"
 #include "app/conversion/conversioncommands.h"
 #include "app/session/edithistory.h"
 #include "platform/editorcontrol.h"
+#include "textops/sorting.h"
 
 #include "windowsession.h"
 
@@ -91,6 +93,21 @@ private Q_SLOTS:
         s.trigger(u"mneredo"_s);
         QVERIFY(ed.text() != novel());
         expectPlace(paragraphAfter);
+    }
+
+    // A reader at the top of the text stays there: the view's top is found in the first paragraph,
+    // not wherever a hit in the margin above it lands.
+    void viewAtTheTopStaysThere()
+    {
+        platform::EditorControl ed;
+        ed.widget()->resize(700, 500);
+        ed.widget()->show();
+        ed.setText(novel());
+        QCoreApplication::processEvents();
+        QVERIFY(app::writeBackText(ed, textops::sortText(ed.text(), {})));
+        QVERIFY(ed.text().startsWith(u"\r\n\r\n"_s));
+        QCOMPARE(ed.selStart(), 0);
+        QCOMPARE(ed.widget()->verticalScrollBar()->value(), 0);
     }
 };
 
