@@ -8,6 +8,7 @@
 #include "app/conversion/conversiontable.h"
 #include "app/session/edithistory.h"
 #include "document/mtextutf.h"
+#include "platform/chinesefonts.h"
 #include "platform/editorcontrol.h"
 #include "search/find.h"
 #include "textops/cleanup.h"
@@ -51,6 +52,11 @@ void run(benchmark::State &state, const Op &op)
 {
     platform::EditorControl editor;
     editor.widget()->resize(900, 700);
+    // As the program starts it: in 宋体, which an installed Chinese font stands in for.
+    platform::substituteChineseFonts();
+    QFont font = editor.font();
+    font.setFamily(QStringLiteral("宋体"));
+    editor.setFont(font);
     editor.widget()->show();
     app::EditHistory history(editor);
     double opMs = 0, writeMs = 0, undoMs = 0;

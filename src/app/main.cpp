@@ -3,6 +3,7 @@
 #include "app/printing/printtopdf.h"
 #include "app/shell/mainwindow.h"
 #include "app/settings/settingsstore.h"
+#include "platform/chinesefonts.h"
 #include "platform/prompter.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
+    platform::substituteChineseFonts();
     if (printToPdf) {
         QFile err;
         err.open(stderr, QIODevice::WriteOnly);

@@ -110,8 +110,8 @@ void SessionSequence::restoreFont()
     bool sizeOk = false;
     const double fontSize = m_parts.settings.read(keys::fontSize).toDouble(&sizeOk);
     QFont font = editor.font();
-    if (!fontName.isEmpty())
-        font.setFamily(fontName);
+    // With none stored the text shows in the editor's design font, 宋体, as the font box says.
+    font.setFamily(fontName.isEmpty() ? QStringLiteral("宋体") : fontName);
     if (sizeOk && fontSize > 0)
         font.setPointSizeF(fontSize);
     editor.setFont(font);
