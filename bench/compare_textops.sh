@@ -60,7 +60,7 @@ else
 fi
 CLASSIC="sort -f" row "sort (1,000,000 lines)" "$work/lines.txt" "sort --codepage UTF-8" sort -f
 # Pinyin has no classic tool; its target is a time per megabyte, so it runs on one megabyte of prose.
-head -c 1048576 "$work/novel.txt" | iconv -c -f UTF-8 -t UTF-8 > "$work/novel1mb.txt"
+head -c 1048576 "$work/novel.txt" | sed '$d' > "$work/novel1mb.txt" # whole lines: no character cut in two
 CLASSIC="-" row "pinyin (1 MB)" "$work/novel1mb.txt" "pinyin --codepage UTF-8"
 for cmd in delete-inner-spaces reflow-smart reflow-punct to-fullwidth; do
   CLASSIC="-" row "$cmd" "$work/novel.txt" "$cmd --codepage UTF-8"
