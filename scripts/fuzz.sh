@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
 # lyrics fuzzers, the settings reader, the web page and percent-decoding parsers, the reference data readers,
-# the plug-in list, the quillet-text command line, then the RTF fuzzer, each for the given time.
+# the plug-in list, the quillet-text command line and its piecewise runs, then the RTF fuzzer, each for the given time.
 # Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +14,7 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
 fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_settings fuzz_web fuzz_reference fuzz_plugins
+ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_textstream fuzz_settings fuzz_web fuzz_reference fuzz_plugins
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -157,6 +157,9 @@ mkdir -p "$build/corpus/reference"
 mkdir -p "$build/corpus/textcli"
 "$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"
+mkdir -p "$build/corpus/textstream"
+"$build/fuzz/fuzz_textstream" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
+  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textstream"
 mkdir -p "$build/corpus/plugins"
 "$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
