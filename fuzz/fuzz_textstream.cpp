@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::optional<QString> expected = app::runCommand(command, whole.text, args, &error, 1);
     if (!expected)
         std::abort();
-    app::toLineEnds(*expected, ends);
+    document::toLineEnds(*expected, ends);
     QByteArray out;
     const app::StreamForm form{.in = *reading, .out = ends, .codePage = cp};
     if (!app::streamCommand(command, args, bytes, form, [&](QByteArrayView piece) { out += piece; }, &error, pieceBytes))

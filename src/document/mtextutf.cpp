@@ -32,6 +32,14 @@ BomInfo detectBom(quint32 head)
     return {AnsiKind, 0};
 }
 
+BomInfo detectBom(QByteArrayView bytes)
+{
+    quint32 head = 0;
+    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
+        head |= quint32(uchar(bytes[i])) << (8 * i);
+    return detectBom(head);
+}
+
 CodePage fileCodePage(const QString &setting)
 {
     const QString s = setting.trimmed().toUpper();
@@ -558,10 +566,7 @@ QString decodeAs(QByteArrayView body, qint32 kind, bool detected, CodePage cp)
 
 QString decodeDetect(QByteArrayView bytes, qint32 *kindOut)
 {
-    quint32 head = 0;
-    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
-        head |= quint32(uchar(bytes[i])) << (8 * i);
-    const BomInfo bom = detectBom(head);
+    const BomInfo bom = detectBom(bytes);
     if (kindOut)
         *kindOut = bom.kind;
     // Two bytes FF FE read as a UTF-32 mark that is longer than the data: nothing to decode.
@@ -586,10 +591,7 @@ QString readTextFile(const QString &path, qint32 &kind, CodePage cp)
     } catch (const std::bad_alloc &) {
         return QString();
     }
-    quint32 head = 0;
-    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
-        head |= quint32(uchar(bytes[i])) << (8 * i);
-    BomInfo bom = detectBom(head);
+    BomInfo bom = detectBom(QByteArrayView(bytes));
     const bool detect = kind == DetectKind;
     if (detect)
         kind = bom.kind;

@@ -27,6 +27,8 @@ struct BomInfo {
 
 // head: the first four bytes of a file as a little-endian number, missing bytes zero.
 BomInfo detectBom(quint32 head);
+// The same for the first bytes of bytes.
+BomInfo detectBom(QByteArrayView bytes);
 
 // The code page plain-text documents are written in (and kind 0 is read in when it is asked for).
 enum class CodePage { Utf8, Gb18030 };

@@ -100,25 +100,6 @@ QString withCrLf(QString text)
     return out;
 }
 
-// CR LF pairs as the form's break; everything else as it is.
-QString withLineEnds(QStringView text, LineEnds ends)
-{
-    if (ends == LineEnds::CrLf)
-        return text.toString();
-    const QChar brk = ends == LineEnds::Lf ? QChar(u'\n') : QChar(u'\r');
-    QString out(text.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            *d++ = brk;
-            ++i;
-        } else {
-            *d++ = text[i];
-        }
-    }
-    out.truncate(d - out.constData());
-    return out;
-}
 
 // knownValid: the caller has just checked the bytes, and a second pass over a large file is waste.
 QString decodeUtf8Keeping(QByteArrayView bytes, qsizetype *invalid, bool knownValid = false)
@@ -198,10 +179,7 @@ DecodedText finish(QString text, Encoding encoding, qsizetype invalid)
 
 DecodedText decodeText(QByteArrayView bytes)
 {
-    quint32 head = 0;
-    for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
-        head |= quint32(uchar(bytes[i])) << (8 * i);
-    BomInfo bom = detectBom(head);
+    BomInfo bom = detectBom(bytes);
     if (bom.kind == Utf32LeKind && !looksLikeUtf32(bytes, false))
         bom = {Utf16LeKind, 2};
     if (bom.kind == Utf32LeKind || bom.kind == Utf32BeKind) {
@@ -327,10 +305,7 @@ std::optional<PieceReading> pieceReading(QByteArrayView bytes, std::optional<Enc
             return std::nullopt;
         }
     } else {
-        quint32 head = 0;
-        for (qsizetype i = 0; i < 4 && i < bytes.size(); ++i)
-            head |= quint32(uchar(bytes[i])) << (8 * i);
-        const BomInfo bom = detectBom(head);
+        const BomInfo bom = detectBom(bytes);
         if (bom.kind == Utf8Kind) {
             r.encoding = Encoding::Utf8Bom;
             r.markBytes = 3;
@@ -356,9 +331,29 @@ QString decodePiece(QByteArrayView piece, Encoding encoding)
     return withCrLf(std::move(text));
 }
 
+void toLineEnds(QString &text, LineEnds ends)
+{
+    if (ends == LineEnds::CrLf || !text.contains(u'\r'))
+        return;
+    const char16_t brk = ends == LineEnds::Lf ? u'\n' : u'\r';
+    char16_t *s = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype used = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+            s[used++] = brk;
+            ++i;
+        } else {
+            s[used++] = s[i];
+        }
+    }
+    text.truncate(used);
+}
+
 QByteArray encodeText(QStringView text, const TextForm &form)
 {
-    const QString t = withLineEnds(text, form.lineEnds);
+    QString t = text.toString();
+    toLineEnds(t, form.lineEnds);
     switch (form.encoding) {
     case Encoding::Utf8:
         return t.toUtf8();

@@ -53,6 +53,8 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);
 // text with CR LF breaks (as the program holds it) in form: line ends first, then the encoding with
 // its mark. Lone CRs and LFs inside the text are left alone.
 QByteArray encodeText(QStringView text, const TextForm &form);
+// Every CR LF pair as the single break of ends, in place; lone CRs and LFs are left alone.
+void toLineEnds(QString &text, LineEnds ends);
 
 // How decodeText (or decodeTextAs, given an encoding) would read bytes that are UTF-8 or GB18030
 // text, found without decoding them, so that a large file can be decoded a piece at a time. In

@@ -45,37 +45,6 @@ int usageError(QIODevice *err, const QString &problem)
     return 2;
 }
 
-// The commands count lines as paragraphs, the way the editor reads every CR, LF and CR LF. A text
-// read from a file has CR LF only already and is taken as it is, without a copy.
-QString withCrLf(QString text)
-{
-    const qsizetype n = text.size();
-    const auto *s = reinterpret_cast<const char16_t *>(text.utf16());
-    qsizetype lone = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n')
-            ++i;
-        else if (s[i] == u'\r' || s[i] == u'\n')
-            ++lone;
-    }
-    if (lone == 0)
-        return text;
-    QString out(n + lone, Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i];
-        if (c == u'\r' || c == u'\n') {
-            *d++ = u'\r';
-            *d++ = u'\n';
-            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
-                ++i;
-        } else {
-            *d++ = c;
-        }
-    }
-    return out;
-}
-
 // The text in cp, in pieces encoded side by side on every core; written one after the other they
 // are the whole text's bytes, since no piece ends inside a surrogate pair.
 std::vector<QByteArray> encodeInParts(QStringView text, document::CodePage cp)
@@ -353,6 +322,12 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         status = 1;
     };
     QByteArray collected; // for -o: every file's result, in order
+    auto emitBytes = [&](QByteArrayView bytes) {
+        if (outPath.isEmpty())
+            io.out->write(bytes.data(), bytes.size());
+        else
+            collected += bytes;
+    };
     for (const QString &file : std::as_const(files)) {
         const bool fromStdin = file == u"-";
         // A file is mapped, not copied: quillet-text reads it once and is gone.
@@ -378,13 +353,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                                       .out = fromStdin || reading->mixedLineEnds ? document::LineEnds::CrLf : reading->lineEnds,
                                       .codePage = cp};
                 QString error;
-                const bool ok = streamCommand(command, cmdArgs, bytes, form, [&](QByteArrayView piece) {
-                    if (outPath.isEmpty())
-                        io.out->write(piece.data(), piece.size());
-                    else
-                        collected += piece;
-                }, &error);
-                if (!ok)
+                if (!streamCommand(command, cmdArgs, bytes, form, emitBytes, &error))
                     fileFailed(file, error);
                 continue;
             }
@@ -416,7 +385,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                                                                                 : document::Encoding::Utf8));
         }
         QString error;
-        QString input = withCrLf(std::move(doc.text));
+        QString input = std::move(doc.text); // CR LF breaks only, as the commands count paragraphs
         std::optional<QString> result = runCommand(command, input, runArgs, &error);
         input = QString(); // a command that keeps the text shares it; let go so the result is ours alone
         if (!result) {
@@ -441,15 +410,11 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
             continue;
         }
-        toLineEnds(*result, fromStdin || doc.rtf || doc.mixedLineEnds ? document::LineEnds::CrLf : doc.form.lineEnds);
+        document::toLineEnds(*result, fromStdin || doc.rtf || doc.mixedLineEnds ? document::LineEnds::CrLf : doc.form.lineEnds);
         const std::vector<QByteArray> pieces = encodeInParts(*result, cp);
         result.reset();
-        for (const QByteArray &bytes : pieces) {
-            if (!outPath.isEmpty())
-                collected += bytes;
-            else
-                io.out->write(bytes);
-        }
+        for (const QByteArray &piece : pieces)
+            emitBytes(piece);
     }
     if (!outPath.isEmpty()) {
         if (const int err = document::atomicWrite(outPath, collected)) {

@@ -14,25 +14,6 @@
 
 namespace app {
 
-void toLineEnds(QString &text, document::LineEnds ends)
-{
-    if (ends == document::LineEnds::CrLf || !text.contains(u'\r'))
-        return;
-    const char16_t brk = ends == document::LineEnds::Lf ? u'\n' : u'\r';
-    char16_t *s = reinterpret_cast<char16_t *>(text.data());
-    const qsizetype n = text.size();
-    qsizetype used = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
-            s[used++] = brk;
-            ++i;
-        } else {
-            s[used++] = s[i];
-        }
-    }
-    text.truncate(used);
-}
-
 namespace {
 
 // Where the piece that should end near aim really ends: right after the first break at or past aim
@@ -104,7 +85,7 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
         if (!result)
             return std::nullopt;
         text = QString(); // a command that returns its text unchanged shares it; the result is ours alone now
-        toLineEnds(*result, form.out);
+        document::toLineEnds(*result, form.out);
         return document::encode(*result, form.codePage);
     };
 

@@ -13,9 +13,6 @@
 
 namespace app {
 
-// Every CR LF pair as the single break of ends, in place (nothing to do for CR LF).
-void toLineEnds(QString &text, document::LineEnds ends);
-
 // What a piece-by-piece run reads and writes.
 struct StreamForm {
     document::PieceReading in;                               // the input's encoding, mark and breaks

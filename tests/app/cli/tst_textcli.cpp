@@ -227,7 +227,7 @@ private Q_SLOTS:
                 QString error;
                 std::optional<QString> expected = app::runCommand(command, whole.text, args, &error, 1);
                 QVERIFY2(expected, qPrintable(error));
-                app::toLineEnds(*expected, ends);
+                document::toLineEnds(*expected, ends);
                 const QByteArray expectedBytes = document::encode(*expected, cp);
                 for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(5), qsizetype(64), qsizetype(1) << 30}) {
                     QByteArray out;
