@@ -496,7 +496,6 @@ MappedFile::MappedFile(const QString &path, qint64 limit)
     void *at = size > 0 ? ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
     ::close(fd);
     if (at != MAP_FAILED) {
-        ::madvise(at, size_t(size), MADV_SEQUENTIAL);
         m_data = static_cast<const char *>(at);
         m_size = qsizetype(size);
         return;
