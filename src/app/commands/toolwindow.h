@@ -8,6 +8,10 @@
 
 namespace app {
 
+// The frame of a tool dialog: a title bar with only a close button, and a size of its own.
+inline constexpr Qt::WindowFlags kToolDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 // The one window a menu item opens: the item brings back the open window instead of making a second.
 // The window belongs to the main window; the slot only remembers it.
 template<typename Window>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/generators/datetimewindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "platform/editorcontrol.h"
 #include "textops/amounts.h"
 
@@ -28,8 +29,7 @@ int selectedRow(const QListWidget *list)
 } // namespace
 
 Frmtime::Frmtime(platform::EditorControl &editor, QWidget *owner, Clock clock)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {

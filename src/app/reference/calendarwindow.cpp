@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/reference/calendarwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "platform/editorcontrol.h"
 #include "reference/calendar.h"
@@ -110,8 +111,7 @@ void CalendarDays::leaveEvent(QEvent *)
 }
 
 frmdate::frmdate(platform::EditorControl &editor, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor)
 {
     setObjectName(QStringLiteral("frmdate"));

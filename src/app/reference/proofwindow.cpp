@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/reference/proofwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/reference/referencetable.h"
 #include "platform/editorcontrol.h"
@@ -16,8 +17,7 @@
 namespace app {
 
 Frmcnabc::Frmcnabc(platform::EditorControl &editor, platform::Prompter &prompter, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_prompter(prompter)
 {

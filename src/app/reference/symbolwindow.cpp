@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/reference/symbolwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/settings/settingskeys.h"
 #include "app/settings/settingsstore.h"
@@ -30,8 +31,7 @@ constexpr int px(int twips)
 } // namespace
 
 Frmfuho::Frmfuho(platform::EditorControl &editor, SettingsStore &settings, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_settings(settings)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/search/batchreplacewindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
@@ -18,8 +19,7 @@
 namespace app {
 
 Frmplth::Frmplth(platform::EditorControl &editor, platform::Prompter &prompter, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_prompter(prompter)
 {

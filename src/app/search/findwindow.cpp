@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/search/findwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/search/searchcommands.h"
 #include "app/session/documentlifecycle.h"
@@ -33,8 +34,7 @@ const QString kWholeFolderCaption = QStringLiteral("查找整个目录(&M)");
 
 Frmfind::Frmfind(platform::EditorControl &editor, platform::Prompter &prompter, DocumentLifecycle *document,
                  QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_prompter(prompter),
       m_document(document)

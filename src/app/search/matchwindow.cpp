@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/search/matchwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/search/searchcommands.h"
 #include "platform/editorcontrol.h"
@@ -32,8 +33,7 @@ void paintLabel(QLabel *label, const QColor &colour)
 } // namespace
 
 Frmpipei::Frmpipei(platform::EditorControl &editor, platform::Prompter &prompter, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor),
       m_prompter(prompter)
 {

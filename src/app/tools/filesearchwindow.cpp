@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tools/filesearchwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
-#include "app/session/documentlifecycle.h"
 #include "app/files/propertieswindow.h"
+#include "app/session/documentlifecycle.h"
 #include "files/patterns.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
@@ -87,8 +88,7 @@ QStringList FolderScan::advance(const QDeadlineTimer &deadline)
 
 Frmlist::Frmlist(platform::EditorControl &editor, platform::Prompter &prompter, DocumentLifecycle &document,
                  const QString &folder, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor), m_prompter(prompter), m_document(document)
 {
     setObjectName(QStringLiteral("Frmlist"));

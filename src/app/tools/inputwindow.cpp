@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tools/inputwindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
-#include "richtext/documentfile.h"
-#include "richtext/rtf.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "richtext/documentfile.h"
+#include "richtext/rtf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,8 +25,7 @@ namespace app {
 
 Frminput::Frminput(platform::EditorControl &editor, platform::Prompter &prompter, const QString &favourites,
                    QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor), m_prompter(prompter)
 {
     setObjectName(QStringLiteral("Frminput"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/tools/tablewindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "platform/editorcontrol.h"
 #include "textops/texttable.h"
@@ -16,8 +17,7 @@
 namespace app {
 
 Frmexcel::Frmexcel(platform::EditorControl &editor, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_editor(editor)
 {
     setObjectName(QStringLiteral("Frmexcel"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/web/pagewindow.h"
 
+#include "app/commands/toolwindow.h"
 #include "platform/prompter.h"
 #include "textops/decorate.h"
 
@@ -34,8 +35,7 @@ QString hexOf(const QColor &c)
 } // namespace
 
 Frmhtml::Frmhtml(const Start &start, Prompter &prompter, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                         | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(owner, kToolDialogFlags),
       m_prompter(prompter), m_folder(start.folder), m_files(start.files), m_index(start.index)
 {
     setObjectName(QStringLiteral("Frmhtml"));
