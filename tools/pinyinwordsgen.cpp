@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: pinyinwordsgen WORDS TONED UNIHAN_READINGS OUTPUT writes the C++ source of the
 // word table pinyin is read by, from the Rime word lists (simplified words with counts, traditional
-// words with tones, mapped to simplified script through OpenCC) and the Unicode Han readings.
+// words with tones; OpenCC maps each list's words into the other's script) and the Unicode Han
+// readings.
 #include "textops/pinyinwordlist.h"
 
 #include <QCoreApplication>
@@ -26,15 +27,16 @@ std::optional<QString> readText(const QString &path)
     return QString::fromUtf8(in.readAll());
 }
 
-// Every traditional word in simplified script. One conversion of all the words, a line each, is far
+// Every word of a list in the other script. One conversion of all the words, a line each, is far
 // quicker than a conversion per word; should the lines not come back one for one, each word is
 // converted on its own.
-QHash<QString, QString> simplifiedWords(const QString &toned)
+QHash<QString, QString> convertedWords(const QString &dictionary, const char *config)
 {
     QStringList words;
-    for (const textops::DictionaryLine &d : textops::parseRimeDictionary(toned))
+    for (const textops::DictionaryLine &d : textops::parseRimeDictionary(dictionary))
         words.append(d.word);
-    const opencc::SimpleConverter converter(OPENCC_DEFAULT_CONFIG_TRAD_TO_SIMP);
+    words.removeDuplicates();
+    const opencc::SimpleConverter converter(config);
     const auto convert = [&converter](const QString &s) {
         return QString::fromStdString(converter.Convert(s.toStdString()));
     };
@@ -62,14 +64,16 @@ int main(int argc, char *argv[])
             return 1;
         *text = std::move(*read);
     }
-    QHash<QString, QString> simplified;
+    QHash<QString, QString> simplified, traditional;
     try {
-        simplified = simplifiedWords(sources.toned);
+        simplified = convertedWords(sources.toned, OPENCC_DEFAULT_CONFIG_TRAD_TO_SIMP);
+        traditional = convertedWords(sources.words, OPENCC_DEFAULT_CONFIG_SIMP_TO_TRAD);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "pinyinwordsgen: OpenCC: %s\n", e.what());
         return 1;
     }
     sources.toSimplified = [&simplified](const QString &word) { return simplified.value(word, word); };
+    sources.toTraditional = [&traditional](const QString &word) { return traditional.value(word, word); };
     // A list that yields no word at all is not the list we expect; better to fail the build.
     if (textops::parseRimeDictionary(sources.words).isEmpty()) {
         std::fprintf(stderr, "pinyinwordsgen: no words in %s\n", qPrintable(args[1]));

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <set>
+#include <tuple>
+#include <vector>
 #include <utility>
 
 namespace textops {
@@ -71,12 +75,42 @@ QStringList tonelessSyllables(const QStringList &syllables)
     return out;
 }
 
-// A toned reading found in a list, with what makes it preferable to others of the same toneless form.
-struct Candidate {
-    QString syllable;
-    bool ownCharacter = true; // listed under this very character rather than under its traditional form
-    double rank = 0;
+// A reading of a word in the toned list, with its share (100 when it has none) and its place there.
+struct Alternative {
+    QStringList syllables;
+    double weight = 0;
+    int order = 0;
 };
+
+// Dictionaries give 一 and 不 their own tones in words; the toned list writes the tones they change
+// to before another syllable (一个 yi2 ge4, 不要 bu2 yao4), which no dictionary prints.
+QString citationTone(char32_t c, const QString &syllable)
+{
+    if (c == U'一' && (syllable == u"yi2" || syllable == u"yi4"))
+        return QStringLiteral("yi1");
+    if (c == U'不' && syllable == u"bu2")
+        return QStringLiteral("bu4");
+    return syllable;
+}
+
+bool isNeutral(const QString &syllable)
+{
+    return syllable.endsWith(u'5');
+}
+
+// The toneless reading a word's readings are matched by. The toned list writes the suffix 儿 of
+// 哪儿 as r, the word list as er: both are the same character read one way.
+QString tonelessKey(const QList<char32_t> &chars, const QStringList &syllables)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < syllables.size(); ++i) {
+        QString t = withoutDigit(syllables[i]);
+        if (t == u"r" && (chars[i] == U'儿' || chars[i] == U'兒'))
+            t = QStringLiteral("er");
+        out.append(std::move(t));
+    }
+    return out.join(u' ');
+}
 
 QString cppString16(QStringView text)
 {
@@ -221,12 +255,17 @@ QString numberedSyllable(QStringView marked)
     return s + QString::number(tone ? tone : 5);
 }
 
-std::map<char32_t, QStringList> tonedReadingsFromUnihan(QStringView readings)
+std::map<char32_t, UnihanReadings> unihanReadings(QStringView readings)
 {
-    // The fields in the order their readings are preferred: the customary reading first, then those
-    // counted in a corpus, then the dictionaries'.
-    static const QStringView kFields[] = {u"kMandarin", u"kHanyuPinlu", u"kXHC1983", u"kTGHZ2013", u"kHanyuPinyin"};
-    std::map<char32_t, std::array<QStringList, std::size(kFields)>> byField;
+    // The fields in the order their readings are preferred. The last is a historical dictionary:
+    // its readings serve a character nothing else reads, but are no evidence of today's usage.
+    static const QStringView kFields[] = {u"kHanyuPinlu", u"kMandarin", u"kXHC1983", u"kTGHZ2013", u"kHanyuPinyin"};
+    constexpr std::size_t kHistorical = std::size(kFields) - 1;
+    struct Counted {
+        QString reading;
+        double count = -1; // only kHanyuPinlu counts
+    };
+    std::map<char32_t, std::array<QList<Counted>, std::size(kFields)>> byField;
     for (QStringView line : linesOf(readings)) {
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
@@ -240,27 +279,44 @@ std::map<char32_t, QStringList> tonedReadingsFromUnihan(QStringView readings)
         const uint cp = fields[0].mid(2).toUInt(&ok, 16);
         if (!ok || cp < 0x2E80 || cp > 0x10FFFF || QChar::isSurrogate(cp))
             continue;
-        QStringList &list = byField[char32_t(cp)][field - std::begin(kFields)];
+        QList<Counted> &list = byField[char32_t(cp)][field - std::begin(kFields)];
         // "xíng(2943)", "0442.080:háng", "20811.060:háng,xìng": the readings without their places.
         for (QStringView token : fields[2].split(u' ', Qt::SkipEmptyParts)) {
             if (const qsizetype colon = token.indexOf(u':'); colon >= 0)
                 token = token.mid(colon + 1);
-            if (const qsizetype paren = token.indexOf(u'('); paren >= 0)
+            double count = -1;
+            if (const qsizetype paren = token.indexOf(u'('); paren >= 0) {
+                count = token.mid(paren + 1).chopped(token.endsWith(u')') ? 1 : 0).toDouble(&ok);
+                if (!ok)
+                    count = -1;
                 token = token.left(paren);
+            }
             for (QStringView r : token.split(u',', Qt::SkipEmptyParts)) {
                 const QString n = numberedSyllable(r);
                 if (!n.isEmpty())
-                    list.append(n);
+                    list.append({n, count});
             }
         }
     }
-    std::map<char32_t, QStringList> out;
-    for (const auto &[cp, lists] : byField) {
-        QStringList &all = out[cp];
-        for (const QStringList &l : lists) {
-            for (const QString &r : l) {
-                if (!all.contains(r))
-                    all.append(r);
+    std::map<char32_t, UnihanReadings> out;
+    for (auto &[cp, lists] : byField) {
+        UnihanReadings &r = out[cp];
+        QList<Counted> &counted = lists[0];
+        std::stable_sort(counted.begin(), counted.end(), [](const Counted &a, const Counted &b) { return a.count > b.count; });
+        double all = 0, neutral = 0;
+        for (const Counted &c : std::as_const(counted)) {
+            all += std::max(0.0, c.count);
+            if (c.reading.endsWith(u'5'))
+                neutral += std::max(0.0, c.count);
+        }
+        if (all > 0)
+            r.neutralShare = neutral / all;
+        for (std::size_t f = 0; f < lists.size(); ++f) {
+            for (const Counted &c : std::as_const(lists[f])) {
+                if (!r.ordered.contains(c.reading))
+                    r.ordered.append(c.reading);
+                if (f != kHistorical && !r.mainland.contains(c.reading))
+                    r.mainland.append(c.reading);
             }
         }
     }
@@ -300,70 +356,223 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
     for (const auto &[text, w] : words)
         total += w.count;
 
-    // Toned readings, by simplified word and toneless reading, and by character.
-    std::map<std::pair<QString, QString>, std::pair<QStringList, double>> tonedWords;
-    std::map<char32_t, QList<Candidate>> byCharacter;
+    const std::map<char32_t, UnihanReadings> unihan = unihanReadings(sources.unihan);
+    static const UnihanReadings kNoReadings;
+    const auto unihanOf = [&unihan](char32_t c) -> const UnihanReadings & {
+        const auto it = unihan.find(c);
+        return it == unihan.end() ? kNoReadings : it->second;
+    };
+
+    // The toned list: every reading of each word under its simplified form and toneless reading,
+    // and the readings of each single character listed, most used first.
+    std::map<std::pair<QString, QString>, QList<Alternative>> tonedWords;
+    std::map<char32_t, QList<Alternative>> tonedChars;          // by the list's own character
+    std::map<char32_t, QList<Alternative>> tonedBySimplified;   // by its simplified form
+    int order = 0;
     for (const DictionaryLine &d : parseRimeDictionary(sources.toned)) {
         const QString simplified = sources.toSimplified ? sources.toSimplified(d.word) : d.word;
         const QList<char32_t> chars = hanCharacters(d.word);
         const QList<char32_t> simpleChars = hanCharacters(simplified);
-        const QStringList syllables = tableSyllables(d.syllables);
+        QStringList syllables = tableSyllables(d.syllables);
         if (chars.isEmpty() || syllables.size() != chars.size() || simpleChars.size() != chars.size())
             continue;
+        if (std::any_of(syllables.cbegin(), syllables.cend(), [](const QString &s) { return !s.back().isDigit(); }))
+            continue;
+        for (qsizetype i = 0; i < syllables.size(); ++i)
+            syllables[i] = citationTone(simpleChars[i], syllables[i]);
         // A reading without a share is the word's only one.
-        const double rank = d.weighted ? d.weight : 100;
-        const auto key = std::make_pair(simplified, tonelessSyllables(syllables).join(u' '));
-        const auto it = tonedWords.find(key);
-        if (it == tonedWords.end() || it->second.second < rank)
-            tonedWords[key] = {syllables, rank};
-        if (chars.size() == 1 && syllables[0].back().isDigit()) {
-            byCharacter[chars[0]].append({syllables[0], true, rank});
-            if (simpleChars[0] != chars[0])
-                byCharacter[simpleChars[0]].append({syllables[0], false, rank});
+        const Alternative a{syllables, d.weighted ? d.weight : 100, order++};
+        tonedWords[std::make_pair(simplified, tonelessKey(simpleChars, syllables))].append(a);
+        if (chars.size() == 1) {
+            tonedChars[chars[0]].append(a);
+            tonedBySimplified[simpleChars[0]].append(a);
         }
     }
-    for (auto &[cp, list] : byCharacter) {
-        std::stable_sort(list.begin(), list.end(), [](const Candidate &a, const Candidate &b) {
-            return a.ownCharacter != b.ownCharacter ? a.ownCharacter : a.rank > b.rank;
-        });
+    for (auto *byChar : {&tonedChars, &tonedBySimplified}) {
+        for (auto &[cp, list] : *byChar)
+            std::stable_sort(list.begin(), list.end(), [](const Alternative &a, const Alternative &b) { return a.weight > b.weight; });
     }
-    // Unihan's readings come after the word list's, which knows how often each is used.
-    for (const auto &[cp, list] : tonedReadingsFromUnihan(sources.unihan)) {
-        for (const QString &r : list)
-            byCharacter[cp].append({r, true, -1});
-    }
-    const auto tonedSyllable = [&byCharacter](char32_t c, const QString &toneless) {
-        const auto it = byCharacter.find(c);
-        if (it != byCharacter.end()) {
-            for (const Candidate &cand : it->second) {
-                if (withoutDigit(cand.syllable) == toneless)
-                    return cand.syllable;
+    const auto tonedOf = [](const std::map<char32_t, QList<Alternative>> &byChar, char32_t c) {
+        QStringList out;
+        if (const auto it = byChar.find(c); it != byChar.end()) {
+            for (const Alternative &a : it->second)
+                out.append(a.syllables[0]);
+        }
+        return out;
+    };
+
+    // A syllable in tones that mainland dictionaries do not give the character (the toned list
+    // follows Taiwan's usage in places: 头发 tou2 fa3) becomes the reading they give it, of the same
+    // toneless form; the traditional character's readings first, which tell 发 of 头发 (髮, fà)
+    // from 发 of 出发 (發, fā). The neutral tone is a reading of every character in some word.
+    struct Mended {
+        QString syllable;
+        bool changed = false;
+    };
+    const auto mainlandSyllable = [&unihanOf](char32_t simple, char32_t traditional, const QString &syllable) -> Mended {
+        const QStringList &mainland = unihanOf(simple).mainland;
+        if (isNeutral(syllable) || mainland.isEmpty() || mainland.contains(syllable))
+            return {syllable, false};
+        const QString toneless = withoutDigit(syllable);
+        for (const QStringList *list : {&unihanOf(traditional).ordered, &unihanOf(simple).ordered}) {
+            for (const QString &r : *list) {
+                if (withoutDigit(r) == toneless && mainland.contains(r))
+                    return {r, true};
+            }
+        }
+        return {syllable, false};
+    };
+    // The toned reading of one character of the toneless form given, where no reading of its word
+    // is listed: the toned list leaves out words that read as their characters do, so the reading
+    // of the traditional character it lists first is the one meant; a single character takes its
+    // most frequent reading.
+    const auto characterSyllable = [&](char32_t simple, char32_t traditional, const QString &toneless, bool alone) {
+        QList<const QStringList *> lists;
+        const QStringList ownToned = tonedOf(tonedChars, simple);
+        const QStringList traditionalToned = tonedOf(tonedChars, traditional);
+        const QStringList simplifiedToned = tonedOf(tonedBySimplified, simple);
+        if (alone)
+            lists.append(&unihanOf(simple).ordered);
+        // A simplified character the toned list also has as a character of its own (样, a variant
+        // of 橡 there) is read as its traditional form in simplified text.
+        lists.append(traditional != simple ? &traditionalToned : &ownToned);
+        lists.append(&unihanOf(traditional).ordered);
+        lists.append(&unihanOf(simple).ordered);
+        lists.append(&simplifiedToned);
+        lists.append(&ownToned);
+        for (const QStringList *list : std::as_const(lists)) {
+            for (const QString &r : *list) {
+                if (withoutDigit(r) == toneless)
+                    return mainlandSyllable(simple, traditional, citationTone(simple, r)).syllable;
             }
         }
         return toneless;
     };
+    // Of a word's toned readings: first the one with more neutral tones where the corpus reads the
+    // character in the neutral tone often enough (朋友 peng2 you5 over peng2 you3; not 精神 jing1
+    // shen5, 神 being neutral in one reading out of thirty), then the one needing fewer mended
+    // syllables, then the one of more frequent readings (不好 bu4 hao3 over bu4 hao4), then the
+    // list's own preference.
+    constexpr double kNeutralEnough = 0.04;
+    const auto bestReading = [&](const QList<char32_t> &chars, const QList<char32_t> &traditional, const QList<Alternative> &alternatives) {
+        struct Scored {
+            QStringList syllables;
+            int neutrals = 0, mended = 0, rarity = 0;
+            double weight = 0;
+            int order = 0;
+        };
+        QList<Scored> scored;
+        for (const Alternative &a : alternatives) {
+            Scored s{{}, 0, 0, 0, a.weight, a.order};
+            for (qsizetype i = 0; i < chars.size(); ++i) {
+                const UnihanReadings &u = unihanOf(chars[i]);
+                const Mended m = mainlandSyllable(chars[i], traditional[i], a.syllables[i]);
+                s.syllables.append(m.syllable);
+                s.mended += m.changed;
+                if (isNeutral(m.syllable) && (u.neutralShare < 0 || u.neutralShare >= kNeutralEnough))
+                    ++s.neutrals;
+                // A neutral syllable is as common as the character's commonest reading of its form.
+                qsizetype at = u.ordered.indexOf(m.syllable);
+                if (isNeutral(m.syllable)) {
+                    const auto same = std::find_if(u.ordered.cbegin(), u.ordered.cend(),
+                                                   [&](const QString &r) { return withoutDigit(r) == withoutDigit(m.syllable); });
+                    at = same == u.ordered.cend() ? 0 : same - u.ordered.cbegin();
+                }
+                s.rarity += at < 0 ? 8 : int(at);
+            }
+            scored.append(std::move(s));
+        }
+        const auto best = std::min_element(scored.cbegin(), scored.cend(), [](const Scored &a, const Scored &b) {
+            return std::tuple(-a.neutrals, a.mended, a.rarity, -a.weight, a.order)
+                   < std::tuple(-b.neutrals, b.mended, b.rarity, -b.weight, b.order);
+        });
+        return best->syllables;
+    };
 
     ReadingPool pool;
     SyllablePool syllables;
+    std::vector<double> wordCosts;
     QString wordSyllables;
     uint wordSyllableCount = 0;
     QString text, rows;
     uint textSize = 0;
     int n = 0;
-    for (const auto &[word, w] : words) {
-        QStringList reading;
-        const auto toned = tonedWords.find(std::make_pair(word, w.syllables.join(u' ')));
+    // Every word's reading, shorter words first: a longer word the toned list lacks (这个地方, 院子里)
+    // reads as the words it is made of (这个 zhe4 ge5, 地方 di4 fang5) where they agree with its
+    // toneless reading, rather than character by character.
+    struct Reading {
+        QStringList syllables;
+        bool listed = false;
+    };
+    QHash<QString, Reading> readings;
+    std::vector<const std::pair<const QString, Word> *> byLength;
+    for (const auto &entry : words)
+        byLength.push_back(&entry);
+    std::stable_sort(byLength.begin(), byLength.end(), [](const auto *a, const auto *b) { return a->first.size() < b->first.size(); });
+    const auto costOf = [total](const Word &w) { return std::log(total) - std::log(w.count); };
+    for (const auto *entry : byLength) {
+        const QString &word = entry->first;
+        const Word &w = entry->second;
+        const QList<char32_t> chars = hanCharacters(word);
+        QList<char32_t> traditional = sources.toTraditional ? hanCharacters(sources.toTraditional(word)) : chars;
+        if (traditional.size() != chars.size())
+            traditional = chars;
+        Reading reading;
+        const auto toned = tonedWords.find(std::make_pair(word, tonelessKey(chars, w.syllables)));
         if (toned != tonedWords.end()) {
-            reading = toned->second.first;
+            reading = {bestReading(chars, traditional, toned->second), true};
         } else {
-            const QList<char32_t> chars = hanCharacters(word);
-            for (qsizetype i = 0; i < chars.size(); ++i)
-                reading.append(tonedSyllable(chars[i], w.syllables[i]));
+            // The cheapest cut of the word into shorter words of the same toneless reading, a
+            // character that is no such word standing alone at a high cost.
+            const qsizetype n = chars.size();
+            QList<double> cost(n + 1, 0);
+            QList<QStringList> best(n + 1);
+            for (qsizetype i = n - 1; i >= 0; --i) {
+                cost[i] = std::numeric_limits<double>::infinity();
+                for (qsizetype length = 1; length < n && i + length <= n; ++length) {
+                    QStringList syllables;
+                    double c = 0;
+                    if (length == 1) {
+                        syllables = {characterSyllable(chars[i], traditional[i], w.syllables[i], false)};
+                        c = std::log(total) + 1;
+                    } else {
+                        QString part;
+                        for (qsizetype k = i; k < i + length; ++k)
+                            textcore::appendCodePoint(part, chars[k]);
+                        const auto it = words.find(part);
+                        const auto r = readings.constFind(part);
+                        if (it == words.end() || r == readings.cend() || tonelessSyllables(r->syllables) != w.syllables.mid(i, length))
+                            continue;
+                        syllables = r->syllables;
+                        c = costOf(it->second);
+                    }
+                    if (c + cost[i + length] < cost[i]) {
+                        cost[i] = c + cost[i + length];
+                        best[i] = syllables + best[i + length];
+                    }
+                }
+            }
+            // A word of one or two characters is read character by character.
+            if (n <= 2) {
+                for (qsizetype i = 0; i < n; ++i)
+                    reading.syllables.append(characterSyllable(chars[i], traditional[i], w.syllables[i], n == 1));
+            } else {
+                reading.syllables = best[0];
+            }
         }
+        readings.insert(word, reading);
+    }
+
+    for (const auto &[word, w] : words) {
+        const Reading &read = readings[word];
+        const QStringList &reading = read.syllables;
+        if (word.size() > 1)
+            wordCosts.push_back(costOf(w));
         const double cost = std::log(total) - std::log(w.count);
-        rows += QStringLiteral("    {%1, %2, %3, %4f},\n")
+        rows += QStringLiteral("    {%1, %2, %3, %4, %5f},\n")
                     .arg(textSize)
                     .arg(word.size())
+                    .arg(read.listed ? 1 : 0)
                     .arg(wordSyllableCount)
                     .arg(cost, 0, 'f', 4);
         for (const QString &syllable : std::as_const(reading))
@@ -376,20 +585,35 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
             text += QStringLiteral("\"\n    u\"");
     }
 
-    // Characters the word list lacks: whatever toned readings there are, for a reading found elsewhere.
+    // Characters the word list lacks: whatever toned readings there are, for a reading found elsewhere,
+    // the most frequent first.
+    std::set<char32_t> listed;
+    for (const auto &[cp, u] : unihan)
+        listed.insert(cp);
+    for (const auto *byChar : {&tonedChars, &tonedBySimplified}) {
+        for (const auto &[cp, list] : *byChar)
+            listed.insert(cp);
+    }
     QString charRows;
-    for (const auto &[cp, list] : byCharacter) {
+    for (const char32_t cp : listed) {
         QString key;
         textcore::appendCodePoint(key, cp);
         if (words.count(key))
             continue;
         QStringList readings;
-        for (const Candidate &c : list) {
-            if (!readings.contains(c.syllable))
-                readings.append(c.syllable);
+        for (const QStringList &list : {unihanOf(cp).ordered, tonedOf(tonedChars, cp), tonedOf(tonedBySimplified, cp)}) {
+            for (const QString &r : list) {
+                if (!readings.contains(r))
+                    readings.append(r);
+            }
         }
-        charRows += QStringLiteral("    {0x%1, %2},\n").arg(uint(cp), 0, 16).arg(pool.offset(readings.join(u' ')));
+        if (!readings.isEmpty())
+            charRows += QStringLiteral("    {0x%1, %2},\n").arg(uint(cp), 0, 16).arg(pool.offset(readings.join(u' ')));
     }
+    // A word of the user's own that the list lacks costs as much as a fairly common word: enough to
+    // be cut out wherever it stands, not so little that it splits the words around it.
+    std::sort(wordCosts.begin(), wordCosts.end());
+    const double userWordCost = wordCosts.empty() ? std::log(total) : wordCosts[wordCosts.size() / 4];
 
     QString out;
     out += QStringLiteral("// Generated at build time from the installed word lists; edits are lost at the next build.\n"
@@ -407,6 +631,7 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
     out += QStringLiteral("const CharRow kCharReadings[] = {\n") + charRows + QStringLiteral("    {0, 0}};\n");
     out += QStringLiteral("const std::size_t kCharReadingCount = std::size(kCharReadings) - 1;\n\n");
     out += QStringLiteral("const float kUnknownCost = %1f;\n\n").arg(std::log(total) + 1, 0, 'f', 4);
+    out += QStringLiteral("const float kUserWordCost = %1f;\n\n").arg(userWordCost, 0, 'f', 4);
     out += QStringLiteral("} // namespace textops::pinyindata\n");
     return out;
 }

@@ -31,14 +31,29 @@ QList<DictionaryLine> parseRimeDictionary(QStringView text);
 QString tableSyllable(QStringView syllable);
 // "háng" → "hang2", "lǜ" → "lv4"; a syllable without a mark has the neutral tone: "de" → "de5".
 QString numberedSyllable(QStringView marked);
-// Every toned reading Unihan gives each character, customary ones first, without repeats.
-std::map<char32_t, QStringList> tonedReadingsFromUnihan(QStringView readings);
+// What the Unicode Han database says of how a character is read.
+struct UnihanReadings {
+    // Every toned reading, without repeats: those counted in a corpus of modern prose (kHanyuPinlu)
+    // most frequent first, then the customary one (kMandarin), then the mainland dictionaries'
+    // (kXHC1983, kTGHZ2013) and the historical one's (kHanyuPinyin).
+    QStringList ordered;
+    // The readings of modern standard Mandarin as the mainland dictionaries and the count give them:
+    // all of ordered but those only the historical dictionary knows.
+    QStringList mainland;
+    // How often the corpus read the character in the neutral tone, as a share of all its readings;
+    // negative when it has no count.
+    double neutralShare = -1;
+};
+std::map<char32_t, UnihanReadings> unihanReadings(QStringView readings);
 
 struct PinyinWordSources {
     QString words;  // simplified words, toneless pinyin, counts (pinyin_simp.dict.yaml)
     QString toned;  // traditional words with numbered tones (terra_pinyin.dict.yaml)
     QString unihan; // Unihan_Readings.txt
     std::function<QString(const QString &)> toSimplified;
+    // The traditional form of a simplified word, character for character; the toned list is
+    // written in traditional script.
+    std::function<QString(const QString &)> toTraditional;
 };
 // The C++ source that defines the data declared in textops/pinyinwords.h.
 QString pinyinWordsSource(const PinyinWordSources &sources);

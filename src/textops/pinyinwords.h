@@ -8,7 +8,10 @@
 
 #include "textops/pinyin.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 
@@ -28,6 +31,7 @@ namespace pinyindata {
 struct WordRow {
     std::uint32_t text;
     std::uint16_t length; // UTF-16 units
+    std::uint16_t listed; // 1: the reading is a dictionary's for the word, 0: put together from its characters
     std::uint32_t reading;
     float cost;
 };
@@ -50,6 +54,8 @@ extern const CharRow kCharReadings[];
 extern const std::size_t kCharReadingCount;
 // The cost of a character that is not in the list.
 extern const float kUnknownCost;
+// The cost of a word of the user's own that the list lacks.
+extern const float kUserWordCost;
 
 } // namespace pinyindata
 
@@ -60,10 +66,65 @@ QList<qsizetype> wordLengths(QStringView run);
 // "zhong1" → "zhōng", "lv4" → "lǜ", "lve4" → "lüè"; the neutral tone (5) or none gets no mark.
 QString toneMarked(QStringView numbered);
 
+// A user's own words and their readings, read on top of the word list. One word a line: its Han
+// characters, blanks, then one syllable for each character, apart by blanks, with tone marks or
+// tone digits ("银行 yín háng", "头发 tou2 fa5"); a syllable with neither has the neutral tone, and
+// the suffix 儿 of 哪儿 is written r. Empty lines and lines starting with "#" are skipped. A word
+// listed twice keeps its last reading.
+class PinyinWords
+{
+public:
+    struct Problem {
+        enum Kind {
+            NotChinese,    // the word has characters other than Han characters
+            NoReading,     // a word without syllables
+            NotPinyin,     // a syllable that is no pinyin
+            SyllableCount, // not one syllable for each character
+        };
+        int line = 0; // counted from 1
+        Kind kind = NotChinese;
+        QString text; // the word or the syllable at fault
+    };
+    struct Word {
+        QStringList syllables; // "yin2", "fa5", "r5"
+        float cost = 0;
+    };
+
+    // The words of text (lines end in CR LF, LF or CR); each line that is not a word is a problem,
+    // and is left out.
+    static PinyinWords parse(QStringView text, QList<Problem> *problems = nullptr);
+
+    bool isEmpty() const { return m_words.isEmpty(); }
+    qsizetype size() const { return m_words.size(); }
+    const Word *find(QStringView word) const;
+    // Calls found(length, word) for every own word that s has at i.
+    template<typename Found>
+    void wordsAt(QStringView s, qsizetype i, Found found) const
+    {
+        if (m_words.isEmpty() || !m_firstUnits.contains(s[i].unicode()))
+            return;
+        for (qsizetype length = 1; length <= m_longest && i + length <= s.size(); ++length) {
+            if (const Word *w = find(s.mid(i, length)))
+                found(length, w);
+        }
+    }
+
+private:
+    QHash<QString, Word> m_words;
+    QSet<char16_t> m_firstUnits;
+    qsizetype m_longest = 0;
+};
+
+// "line 3: 头发 has 3 syllables for 2 characters".
+QString describe(const PinyinWords::Problem &problem);
+
 // annotatePinyin with readings by word. A character of a run of Han characters reads as the word
 // it falls in; one outside every word as a word on its own, else by the table; any other character
-// by the table. With tones, syllables carry their tone marks. The spacing follows the reading
-// chosen, so columns line up; a reading the table gives brings the table's spacing.
-QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones);
+// by the table. The user's own words are words like the list's, preferred to them, and read as the
+// user says; the context rules (the particles 的, 了, 着 …, 得 before 走, 还 before 给 …) settle the
+// reading of the other characters they name. With tones, syllables carry their tone marks. The
+// spacing follows the reading chosen, so columns line up; a reading the table gives brings the
+// table's spacing.
+QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones, const PinyinWords &own = {});
 
 } // namespace textops

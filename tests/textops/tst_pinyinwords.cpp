@@ -172,8 +172,16 @@ private Q_SLOTS:
                                  u"U+884C\tkMandarin\txíng\n"
                                  u"U+884C\tkXHC1983\t0442.080:háng 1290.030:xíng\n"
                                  u"U+884C\tkHanyuPinlu\txíng(2943) háng(218)\n"_s;
-        const std::map<char32_t, QStringList> toned = textops::tonedReadingsFromUnihan(readings);
-        QCOMPARE(toned.at(U'行'), (QStringList{u"xing2"_s, u"hang2"_s, u"xing4"_s}));
+        const textops::UnihanReadings r = textops::unihanReadings(readings).at(U'行');
+        QCOMPARE(r.ordered, (QStringList{u"xing2"_s, u"hang2"_s, u"xing4"_s}));
+        // The historical dictionary's xìng is no reading of today's standard.
+        QCOMPARE(r.mainland, (QStringList{u"xing2"_s, u"hang2"_s}));
+        QCOMPARE(r.neutralShare, 0.0);
+        // The count orders the readings, whatever order the field lists them in, and tells how
+        // often the character is neutral.
+        const textops::UnihanReadings zi = textops::unihanReadings(u"U+5B50\tkHanyuPinlu\tzǐ(1114) zi(6853)\n"_s).at(U'子');
+        QCOMPARE(zi.ordered, (QStringList{u"zi5"_s, u"zi3"_s}));
+        QVERIFY(qAbs(zi.neutralShare - 6853.0 / 7967) < 1e-9);
     }
 
     void rimeLines()
