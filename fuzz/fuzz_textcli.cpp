@@ -68,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString word = args[i];
         if (word == u"-i")
             continue;
+        // A password from a file makes encrypt derive a key at full cost, half a second a run; the
+        // sealed reader has a fuzzer of its own.
+        if (word == u"--password-file") {
+            ++i;
+            continue;
+        }
         if (isHugeNumber(word))
             return 0;
         word.replace(u'/', u'_');

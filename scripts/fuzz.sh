@@ -141,7 +141,9 @@ mkdir -p "$build/corpus/codec"
 mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
 "$build/fuzz/fuzz_pinyin" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/pinyin"
-"$build/fuzz/fuzz_crypt" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
+# A sealed header at the least key cost, so the reader's mode gets past the header.
+printf '%s\n' '"QLSEALED\x01\x01\x00\x00\x00\x08\x00\x00\x00"' > "$build/crypt.dict"
+"$build/fuzz/fuzz_crypt" -max_total_time="$seconds" -timeout=20 -max_len=65536 -dict="$build/crypt.dict" \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/crypt"
 "$build/fuzz/fuzz_lrc" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/lrc" "$fixtures/lrc"

@@ -107,25 +107,51 @@ QByteArray seal(QByteArrayView plain, const SealKey &key)
     return file;
 }
 
-std::optional<Unsealed> unseal(QByteArrayView file, QStringView password)
+std::optional<KeyCost> sealedKeyCost(QByteArrayView file)
 {
-    if (file.size() < kSealedHeaderBytes + kSealTagBytes || !isSealed(file))
+    if (file.size() < kSealedHeaderBytes || !isSealed(file) || quint8(file[sizeof kMagic]) != kVersion)
         return std::nullopt;
     const auto *in = reinterpret_cast<const unsigned char *>(file.data());
-    if (in[sizeof kMagic] != kVersion)
-        return std::nullopt;
-    const KeyCost cost{qFromLittleEndian<quint32>(in + kPassesAt), qFromLittleEndian<quint32>(in + kMemoryAt)};
-    std::optional<SealKey> key = SealKey::derive(password, cost, file.sliced(kSaltAt, kSaltBytes));
-    if (!key)
-        return std::nullopt;
+    return KeyCost{qFromLittleEndian<quint32>(in + kPassesAt), qFromLittleEndian<quint32>(in + kMemoryAt)};
+}
+
+namespace {
+
+std::optional<SecretBytes> open(QByteArrayView file, const unsigned char *key)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(file.data());
     const qsizetype sealedBytes = file.size() - kSealedHeaderBytes;
     SecretBytes plain(sealedBytes - kSealTagBytes);
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(plain.data()), nullptr, nullptr,
                                                    in + kSealedHeaderBytes, quint64(sealedBytes), in, kSealedHeaderBytes,
-                                                   in + kNonceAt, key->m_material->key)
+                                                   in + kNonceAt, key)
         != 0)
         return std::nullopt;
-    return Unsealed{std::move(plain), std::move(*key)};
+    return plain;
+}
+
+} // namespace
+
+std::optional<Unsealed> unseal(QByteArrayView file, QStringView password)
+{
+    const std::optional<KeyCost> cost = sealedKeyCost(file);
+    if (!cost || file.size() < kSealedHeaderBytes + kSealTagBytes)
+        return std::nullopt;
+    std::optional<SealKey> key = SealKey::derive(password, *cost, file.sliced(kSaltAt, kSaltBytes));
+    if (!key)
+        return std::nullopt;
+    std::optional<SecretBytes> plain = open(file, key->m_material->key);
+    if (!plain)
+        return std::nullopt;
+    return Unsealed{std::move(*plain), std::move(*key)};
+}
+
+std::optional<SecretBytes> unseal(QByteArrayView file, const SealKey &key)
+{
+    if (sealedKeyCost(file) != key.cost() || file.size() < kSealedHeaderBytes + kSealTagBytes
+        || file.sliced(kSaltAt, kSaltBytes) != key.salt())
+        return std::nullopt;
+    return open(file, key.m_material->key);
 }
 
 SecretBytes::SecretBytes(qsizetype size) : m_data(std::make_unique_for_overwrite<char[]>(size_t(size))), m_size(size) {}
@@ -152,16 +178,17 @@ SecretBytes &SecretBytes::operator=(SecretBytes &&other) noexcept
     return *this;
 }
 
+// Only a buffer of our own is cleared: writing into a shared one would copy it first.
 void wipe(QString &text)
 {
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text.isDetached())
         sodium_memzero(text.data(), size_t(text.size()) * sizeof(QChar));
     text = QString();
 }
 
 void wipe(QByteArray &bytes)
 {
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty() && bytes.isDetached())
         sodium_memzero(bytes.data(), size_t(bytes.size()));
     bytes = QByteArray();
 }

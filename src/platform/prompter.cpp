@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prompter.h"
 
+#include "platform/passworddialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -142,6 +144,14 @@ std::optional<QFont> QtPrompter::font(const QFont &initial)
     return f;
 }
 
+std::optional<Prompter::PasswordAnswer> QtPrompter::password(const PasswordRequest &request)
+{
+    PasswordDialog box(request, m_parent);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box.answer();
+}
+
 QVariant ScriptedPrompter::next()
 {
     return m_answers.isEmpty() ? QVariant() : m_answers.takeFirst();
@@ -200,6 +210,20 @@ std::optional<QFont> ScriptedPrompter::font(const QFont &initial)
     if (!v.isValid())
         return std::nullopt;
     return v.value<QFont>();
+}
+
+std::optional<Prompter::PasswordAnswer> ScriptedPrompter::password(const PasswordRequest &request)
+{
+    Shown shown{Shown::Kind::Password, request.prompt, request.title, QString()};
+    shown.twice = request.twice;
+    shown.legacyOffered = request.offerLegacy;
+    m_shown.append(shown);
+    const QVariant v = next();
+    if (!v.isValid())
+        return std::nullopt;
+    if (v.canConvert<PasswordAnswer>())
+        return v.value<PasswordAnswer>();
+    return PasswordAnswer{v.toString()};
 }
 
 } // namespace platform

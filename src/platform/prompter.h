@@ -42,6 +42,22 @@ public:
     virtual QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) = 0;
     virtual std::optional<QColor> color(const QColor &initial) = 0;
     virtual std::optional<QFont> font(const QFont &initial) = 0;
+
+    // A password, typed without showing it. twice: typed a second time and the two must match, as
+    // before encrypting, where a typo would lock the text away for good. offerLegacy: the old number
+    // format of encrypted files is offered as a choice, with what it costs.
+    struct PasswordRequest {
+        QString title;
+        QString prompt;
+        bool twice = false;
+        bool offerLegacy = false;
+    };
+    struct PasswordAnswer {
+        QString password;
+        bool legacy = false; // the old format was chosen
+    };
+    // nullopt when cancelled; a prompter with nobody to ask cancels.
+    virtual std::optional<PasswordAnswer> password(const PasswordRequest &) { return std::nullopt; }
 };
 
 // "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*" → "文本文件(*.txt) (*.txt);;所有文件(*.*) (*)".
@@ -61,6 +77,7 @@ public:
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
+    std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
 
 private:
     QWidget *m_parent;
@@ -72,16 +89,18 @@ class ScriptedPrompter : public Prompter
 {
 public:
     struct Shown {
-        enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font } kind;
+        enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Password } kind;
         QString text;  // message text, prompt, or dialog title
         QString title; // box title; the filter for file dialogs
         QString detail; // default answer of an input box, proposed path or folder of a file dialog
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
+        bool twice = false;       // a password asked for twice
+        bool legacyOffered = false;
     };
 
-    // Answer, QString (input, file dialogs), QStringList (several files), QColor, QFont; a null
-    // QVariant cancels.
+    // Answer, QString (input, file dialogs, a password), QStringList (several files), QColor, QFont,
+    // PasswordAnswer; a null QVariant cancels.
     void enqueue(const QVariant &answer) { m_answers.append(answer); }
     const QList<Shown> &shown() const { return m_shown; }
     void clearShown() { m_shown.clear(); }
@@ -94,6 +113,7 @@ public:
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
+    std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
 
 private:
     QVariant next();
@@ -104,3 +124,4 @@ private:
 } // namespace platform
 
 Q_DECLARE_METATYPE(platform::Prompter::Answer)
+Q_DECLARE_METATYPE(platform::Prompter::PasswordAnswer)

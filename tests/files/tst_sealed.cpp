@@ -112,6 +112,14 @@ private Q_SLOTS:
         QCOMPARE(opened(once, kPassword), "新文"_ba);
         QCOMPARE(opened(twice, kPassword), "新文"_ba);
         QCOMPARE(opened(once, u"旧文"_s), "<refused>"_ba);
+        // The key opens what it sealed, and nothing sealed under another salt, password or not.
+        const std::optional<files::SecretBytes> direct = files::unseal(twice, u->key);
+        QVERIFY(direct);
+        QCOMPARE(direct->view(), "新文"_ba);
+        QVERIFY(!files::unseal(sealed("新文", kPassword), u->key));
+        QByteArray altered = once;
+        altered[altered.size() - 1] = char(altered.back() ^ 1);
+        QVERIFY(!files::unseal(altered, u->key));
     }
 
     // é typed as one character or as e and its accent is the same password; the key cost of new

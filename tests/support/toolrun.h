@@ -15,15 +15,16 @@ struct ToolRun {
     QByteArray err;
 };
 
+// ask: what answers a password question (nobody, unless given).
 inline ToolRun runTool(const QStringList &args, const QByteArray &input = {},
-                       document::CodePage cp = document::CodePage::Utf8)
+                       document::CodePage cp = document::CodePage::Utf8, app::PasswordReader ask = {})
 {
     QByteArray inBytes = input, outBytes, errBytes;
     QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     err.open(QIODevice::WriteOnly);
-    const int status = app::runTextTool(args, {&in, &out, &err}, cp);
+    const int status = app::runTextTool(args, {&in, &out, &err, std::move(ask)}, cp);
     return {status, outBytes, errBytes};
 }
 

@@ -218,9 +218,11 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     if (found == commands.cend())
         return usageError(io.err, QStringLiteral("unknown command '%1'").arg(name));
     const TextCommand &command = *found;
+    const bool secret = name == u"encrypt" || name == u"decrypt";
 
     QStringList positional;
-    bool inPlace = false, force = false;
+    bool inPlace = false, force = false, legacy = false;
+    QString passwordFile;
     QString outPath;
     std::optional<document::Encoding> from;
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -240,6 +242,12 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             if (cpName != u"UTF-8" && cpName != u"GB18030" && cpName != u"GBK")
                 return usageError(io.err, QStringLiteral("unknown code page '%1'").arg(args[i]));
             cp = document::fileCodePage(cpName);
+        } else if (secret && a == u"--legacy") {
+            legacy = true;
+        } else if (secret && a == u"--password-file") {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return usageError(io.err, QStringLiteral("--password-file needs a file"));
+            passwordFile = args[++i];
         } else if (a == u"-i") {
             inPlace = true;
         } else if (a == u"--force") {
@@ -305,10 +313,22 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     }
     if (inPlace && files.isEmpty())
         return usageError(io.err, QStringLiteral("-i needs files"));
+    std::optional<CryptRun> crypt;
+    if (secret) {
+        // Sealed files in one stream could not be told apart again.
+        if (!legacy && name == u"encrypt" && !inPlace && files.size() > 1)
+            return usageError(io.err, QStringLiteral("encrypt seals one file per input: use -i for several"));
+        QString error;
+        crypt = CryptRun::prepare({.encrypt = name == u"encrypt", .legacy = legacy, .passwordFile = passwordFile, .keyArgs = cmdArgs},
+                                  io.askPassword, &error);
+        if (!crypt)
+            return usageError(io.err, error);
+        cmdArgs = crypt->legacyArgs();
+    }
     // Arguments a command cannot use are wrong whatever the input: the empty text shows it before any
     // file is read. What fails only for some input (a wrong password, a list file that cannot be
     // read) fails for that file alone.
-    if (!command.argumentIsFile && command.maxArgs > 0) {
+    if (!secret && !command.argumentIsFile && command.maxArgs > 0) {
         QString error;
         if (!command.run(QString(), cmdArgs, &error))
             return usageError(io.err, error);
@@ -345,6 +365,25 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         }
         const QByteArrayView bytes = fromStdin ? QByteArrayView(stdinBytes.bytes) : mapped->bytes();
         const bool writeBack = inPlace && !fromStdin;
+        if (crypt) {
+            // The sealed format takes and gives the bytes as they are: encoding, line ends and RTF kept.
+            if (std::optional<CryptRun::Step> step = crypt->step(bytes)) {
+                mapped.reset();
+                files::wipe(stdinBytes.bytes);
+                if (!step->error.isEmpty())
+                    fileFailed(file, step->error);
+                else if (!writeBack)
+                    emitBytes(step->bytes);
+                else if (const int err = document::atomicWrite(file, step->bytes))
+                    fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
+                files::wipe(step->bytes);
+                continue;
+            }
+            if (cmdArgs.isEmpty()) {
+                fileFailed(file, crypt->numberProblem());
+                continue;
+            }
+        }
         // Standard input is no file whose line ends could be kept: it comes out as the editor writes,
         // and so does a file whose lines end in more than one way.
         if (!writeBack && command.split != ParagraphSplit::None && !richtext::rtf::looksLikeRtf(bytes)) {
@@ -417,7 +456,10 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             emitBytes(piece);
     }
     if (!outPath.isEmpty()) {
-        if (const int err = document::atomicWrite(outPath, collected)) {
+        const int err = document::atomicWrite(outPath, collected);
+        if (secret)
+            files::wipe(collected);
+        if (err) {
             say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, errnoText(err)));
             return 1;
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/cli/cryptcli.h"
 #include "app/commands/textcommand.h"
 #include "document/mtextutf.h"
 
@@ -14,6 +15,8 @@ struct CliStreams {
     QIODevice *in;
     QIODevice *out;
     QIODevice *err;
+    // Where encrypt and decrypt ask for a password; none: there is nobody to ask.
+    PasswordReader askPassword = {};
 };
 
 // Every command quillet-text knows, in the order its help lists them; each names the menu item it

@@ -11,10 +11,12 @@
 #include "app/commands/commandmap.h"
 #include "app/settings/settingsstore.h"
 #include "document/atomicwrite.h"
+#include "document/legacycodecs.h"
 #include "document/lifecyclerules.h"
 #include "document/mtextutf.h"
 #include "files/counts.h"
 #include "files/crypt.h"
+#include "files/sealed.h"
 #include "files/fileops.h"
 #include "files/listing.h"
 #include "files/lrc.h"
@@ -45,8 +47,10 @@ using Answer = Prompter::Answer;
 const QString kTip = u"提示"_s;
 const QString kAppTitle = u"墨舟笔记"_s; // input and message boxes without a title of their own
 const QString kCryptFilter = u"*.txt|*.txt|*.*|*.*"_s;
+const QString kSealedRefused = u"密码错误或文件已损坏"_s;
+const QString kLegacyRefused = u"你输入密码非法，不能访问本文件 "_s;
 const QString kMergeFilter = u"文本文件(*.Txt)|*.Txt|RTF文件(*.rtf)|*.rtf|所有文件(*.*)|*.*"_s;
-// An encrypted file takes about seven bytes a character; beyond this it is no file of ours.
+// A number file takes about seven bytes a character; beyond this it is no file of ours.
 constexpr qint64 kMaxEncryptedFile = qint64(512) << 20;
 
 bool readOnlyFile(const QString &path)
@@ -91,19 +95,27 @@ private:
     void removeFolder();
     void goToDefaultFolder();
 
-    std::optional<qint32> askPassword(const QString &prompt);
-    int writeEncrypted(const QString &path, qint32 password);
+    // How the document's encrypted file is written: sealed under a key (the password itself is not
+    // kept), or as numbers under a numeric password.
+    struct Encryption {
+        std::optional<files::SealKey> key;
+        qint32 number = 0;
+        bool rtf = false; // a sealed document is written as RTF, else as text in its form
+    };
+    int writeEncrypted(const QString &path, const Encryption &how);
     void saveEncrypted();
     void openEncrypted();
+    void openEncryptedFile(const QString &path);
+    bool showSealed(QByteArrayView bytes, const QString &path);
 
     CommandMap *m_map = nullptr;
     CommandContext &m_ctx;
     FilePane &m_pane;
     DocumentLifecycle &m_doc;
-    // The file the document was last opened from or saved to encrypted, and its password: held in
-    // memory only, so that Save writes that file encrypted again and never in clear.
+    // The file the document was last opened from or saved to encrypted, and how: held in memory
+    // only, so that Save writes that file encrypted again and never in clear.
     QString m_encryptedPath;
-    qint32 m_password = 0;
+    Encryption m_encryption;
 };
 
 void FileCommands::bind(CommandMap &map)
@@ -150,11 +162,14 @@ void FileCommands::bind(CommandMap &map)
     });
     connect(&m_doc, &DocumentLifecycle::filesChanged, this, [this] { refreshFiles(); });
     // Any other document forgets the password.
-    connect(&m_doc, &DocumentLifecycle::documentReplaced, this, [this] { m_encryptedPath.clear(); });
+    connect(&m_doc, &DocumentLifecycle::documentReplaced, this, [this] {
+        m_encryptedPath.clear();
+        m_encryption = {};
+    });
     m_doc.setFileWriter([this](const QString &path) -> std::optional<int> {
         if (m_encryptedPath.isEmpty() || path != m_encryptedPath)
             return std::nullopt;
-        return writeEncrypted(path, m_password);
+        return writeEncrypted(path, m_encryption);
     });
 }
 
@@ -189,6 +204,11 @@ void FileCommands::openChosen(int index)
                Prompter::Icon::Information, kTip)
                == Answer::Ok) {
         convertLyrics(path);
+        return;
+    }
+    // A sealed file read as text would show its cipher, and a save would write that back as the file.
+    if (QFile head(path); head.open(QIODevice::ReadOnly) && files::isSealed(head.read(16))) {
+        openEncryptedFile(path);
         return;
     }
     // A file that cannot be read leaves the document with its own path: its text must never be
@@ -520,26 +540,42 @@ void FileCommands::goToDefaultFolder()
         m_pane.setFolder(folder); // no default, or one that is gone: the pane stays
 }
 
-std::optional<qint32> FileCommands::askPassword(const QString &prompt)
+int FileCommands::writeEncrypted(const QString &path, const Encryption &how)
 {
-    // No proposed password: a default anyone can guess protects nothing.
-    const std::optional<QString> answer = m_ctx.prompter.input(prompt, kAppTitle, QString());
-    if (!answer || answer->isEmpty())
-        return std::nullopt;
-    return files::parsePassword(*answer);
-}
-
-int FileCommands::writeEncrypted(const QString &path, qint32 password)
-{
-    QString text = m_ctx.editor.text();
-    text.remove(QChar::ObjectReplacementCharacter);
-    const files::EncryptOutcome e = files::encryptText(text, password);
-    if (!e.unsupported.isEmpty()) {
-        say(u"以下字符不能保存在加密文件中，请删除或替换后再保存：\r\n"_s + e.unsupported.left(40), Prompter::Buttons::Ok,
-            Prompter::Icon::Information, kTip);
-        return -1;
+    if (!how.key) {
+        QString text = m_ctx.editor.text();
+        text.remove(QChar::ObjectReplacementCharacter);
+        const files::EncryptOutcome e = files::encryptText(text, how.number);
+        files::wipe(text);
+        if (!e.unsupported.isEmpty()) {
+            say(u"以下字符不能保存在加密文件中，请删除或替换后再保存：\r\n"_s + e.unsupported.left(40), Prompter::Buttons::Ok,
+                Prompter::Icon::Information, kTip);
+            return -1;
+        }
+        return document::atomicWrite(path, e.bytes);
     }
-    return document::atomicWrite(path, e.bytes);
+    using platform::EditorControl;
+    if (!how.rtf) {
+        // As Save would ask: a code page that cannot hold a character would write "?" for it.
+        document::TextForm form = m_ctx.editor.textForm();
+        QString text = m_ctx.editor.text();
+        text.remove(QChar::ObjectReplacementCharacter);
+        const QString lost = document::unwritableCharacters(text, form.encoding);
+        files::wipe(text);
+        if (!lost.isEmpty()) {
+            const Answer a = say(u"%1 编码不能保存以下字符：%2\r\n改存为 UTF-8 还是 GB18030？"_s.arg(document::encodingName(form.encoding), lost.left(40)),
+                                 Prompter::Buttons::Utf8Gb18030Cancel, Prompter::Icon::Warning, kTip);
+            if (a != Answer::Yes && a != Answer::No)
+                return -1;
+            form.encoding = a == Answer::Yes ? document::Encoding::Utf8 : document::Encoding::Gb18030;
+            m_ctx.editor.setTextForm(form);
+            Q_EMIT m_doc.formChanged();
+        }
+    }
+    QByteArray plain = m_ctx.editor.fileBytes(how.rtf ? EditorControl::RtfFile : EditorControl::PlainTextFile);
+    const QByteArray file = files::seal(plain, *how.key);
+    files::wipe(plain);
+    return document::atomicWrite(path, file);
 }
 
 void FileCommands::saveEncrypted()
@@ -547,10 +583,32 @@ void FileCommands::saveEncrypted()
     const QString path = m_ctx.prompter.saveFile(u"加密保存文件"_s, kCryptFilter, m_pane.folderWithSeparator());
     if (path.isEmpty())
         return;
-    const std::optional<qint32> password = askPassword(u"  请输入加密文件的密码,注意只能数字密码!"_s);
-    if (!password)
+    // No proposed password: a default anyone can guess protects nothing.
+    std::optional<Prompter::PasswordAnswer> answer = m_ctx.prompter.password(
+        {.title = u"加密保存文件"_s, .prompt = u"  请输入加密文件的密码"_s, .twice = true, .offerLegacy = true});
+    if (!answer || answer->password.isEmpty())
         return;
-    const int err = writeEncrypted(path, *password);
+    Encryption how;
+    if (answer->legacy) {
+        const std::optional<qint32> number = files::parsePassword(answer->password);
+        files::wipe(answer->password);
+        if (!number) {
+            say(u"旧版格式只能用数字密码。"_s, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+            return;
+        }
+        how.number = *number;
+    } else {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor); // the key takes about half a second
+        how.key = files::SealKey::derive(answer->password);
+        QGuiApplication::restoreOverrideCursor();
+        files::wipe(answer->password);
+        if (!how.key) {
+            say(u"内存不足，无法加密。"_s, Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
+            return;
+        }
+        how.rtf = !m_doc.isPlainText();
+    }
+    const int err = writeEncrypted(path, how);
     if (err > 0)
         m_doc.saveerr(document::saveErrorNumber(err, readOnlyFile(path)));
     if (err != 0)
@@ -558,7 +616,7 @@ void FileCommands::saveEncrypted()
     m_doc.setCurrentPath(path);
     m_doc.hist(path);
     m_encryptedPath = path;
-    m_password = *password;
+    m_encryption = std::move(how);
     m_pane.refresh();
 }
 
@@ -568,26 +626,81 @@ void FileCommands::openEncrypted()
     if (m_doc.askSave() == Answer::Cancel)
         return;
     const QString path = m_ctx.prompter.openFile(u"打开加密文件"_s, kCryptFilter, m_pane.folderWithSeparator());
-    if (path.isEmpty())
-        return;
-    const std::optional<qint32> password = askPassword(u"  请输入解密文件的密码"_s);
-    if (!password)
-        return;
-    std::optional<QString> text;
+    if (!path.isEmpty())
+        openEncryptedFile(path);
+}
+
+void FileCommands::openEncryptedFile(const QString &path)
+{
     const document::FileBytes file = document::readFileBytes(path, kMaxEncryptedFile);
-    if (file.ok())
-        text = files::decryptBytes(file.bytes, *password);
+    if (!file.ok()) {
+        say(u"无法打开“%1”：%2"_s.arg(path, document::readProblemText(file.problem, file.errorNumber)), Prompter::Buttons::Ok,
+            Prompter::Icon::Warning, kTip);
+        return;
+    }
+    std::optional<Prompter::PasswordAnswer> answer =
+        m_ctx.prompter.password({.title = u"打开加密文件"_s, .prompt = u"  请输入解密文件的密码"_s});
+    if (!answer || answer->password.isEmpty())
+        return;
+    if (files::isSealed(file.bytes)) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        std::optional<files::Unsealed> opened = files::unseal(file.bytes, answer->password);
+        QGuiApplication::restoreOverrideCursor();
+        files::wipe(answer->password);
+        if (!opened) {
+            say(kSealedRefused, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+            return;
+        }
+        if (!showSealed(opened->bytes.view(), path))
+            return;
+        m_encryption = {.key = std::move(opened->key), .rtf = richtext::rtf::looksLikeRtf(opened->bytes.view())};
+        m_encryptedPath = path;
+        return;
+    }
+    const std::optional<qint32> number = files::parsePassword(answer->password);
+    files::wipe(answer->password);
+    std::optional<QString> text;
+    if (number)
+        text = files::decryptBytes(file.bytes, *number);
     if (!text) {
-        say(u"你输入密码非法，不能访问本文件 "_s, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
+        say(kLegacyRefused, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
         return;
     }
     m_ctx.editor.setText(*text);
+    files::wipe(*text);
     m_doc.setCurrentPath(path);
     m_doc.hist(path);
     Q_EMIT m_doc.documentReplaced();
     m_encryptedPath = path;
-    m_password = *password;
+    m_encryption = {.number = *number};
     m_doc.setModified(true);
+}
+
+// The saved bytes of a sealed file become the document as opening them from a file of their own
+// would make it: RTF, or text in its encoding and line ends, which Save writes back the same.
+bool FileCommands::showSealed(QByteArrayView bytes, const QString &path)
+{
+    if (richtext::rtf::looksLikeRtf(bytes)) {
+        if (!m_ctx.editor.loadRtf(bytes)) {
+            say(u"无法打开“%1”：%2"_s.arg(path, richtext::brokenRtfProblem()), Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
+            return false;
+        }
+    } else {
+        richtext::DocumentFile decoded = richtext::plainDocumentFromBytes(bytes);
+        if (!decoded.ok()) {
+            say(u"无法打开“%1”：%2"_s.arg(path, decoded.problem), Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
+            return false;
+        }
+        m_ctx.editor.setText(decoded.text);
+        m_ctx.editor.setTextForm(decoded.form);
+        files::wipe(decoded.text);
+    }
+    m_doc.setCurrentPath(path);
+    m_doc.hist(path);
+    Q_EMIT m_doc.documentReplaced(); // forgets the previous document's encryption
+    Q_EMIT m_doc.formChanged();
+    m_doc.setModified(false);
+    return true;
 }
 
 } // namespace

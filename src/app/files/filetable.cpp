@@ -30,7 +30,9 @@ std::span<const TextCommand> fileTable()
          .run = [](const QString &text, const QStringList &, QString *) -> Result {
              return files::statisticsText(files::countText(text));
          }},
-        {.item = "mnfencr_1", .name = "encrypt", .args = "KEY", .minArgs = 1, .maxArgs = 1,
+        // quillet-text runs these for the number format only, with KEY from the command line or the
+        // password it asked for; sealed files it seals and opens itself, as bytes.
+        {.item = "mnfencr_1", .name = "encrypt", .args = "[--password-file FILE] [--legacy [KEY]]", .minArgs = 0, .maxArgs = 1,
          .run = [](const QString &text, const QStringList &args, QString *error) -> Result {
              const std::optional<qint32> password = key("encrypt", args, error);
              if (!password)
@@ -42,7 +44,7 @@ std::span<const TextCommand> fileTable()
              }
              return QString::fromLatin1(e.bytes);
          }},
-        {.item = "mnfencr_0", .name = "decrypt", .args = "KEY", .minArgs = 1, .maxArgs = 1,
+        {.item = "mnfencr_0", .name = "decrypt", .args = "[--password-file FILE] [--legacy] [KEY]", .minArgs = 0, .maxArgs = 1,
          .run = [](const QString &text, const QStringList &args, QString *error) -> Result {
              const std::optional<qint32> password = key("decrypt", args, error);
              if (!password)

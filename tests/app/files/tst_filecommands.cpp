@@ -6,7 +6,9 @@
 #include "app/cli/textcli.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "files/sealed.h"
 
+#include "fixtures.h"
 #include "panesession.h"
 #include "toolrun.h"
 #include <QAction>
@@ -22,6 +24,7 @@
 using namespace Qt::StringLiterals;
 using Answer = platform::Prompter::Answer;
 using Icon = platform::Prompter::Icon;
+using PasswordAnswer = platform::Prompter::PasswordAnswer;
 
 namespace {
 
@@ -182,15 +185,23 @@ private Q_SLOTS:
         QVERIFY(!s.last().text.contains(u"文件属性"_s));
     }
 
-    void encryptedRoundTrip()
+    // The old number format, chosen in the password box.
+    void legacyRoundTrip()
     {
         Session s(u"*.txt"_s);
         const QString secret = s.path(u"密 文.txt"_s);
         s.editor().setText(u"中a"_s);
         s.prompter.enqueue(secret);
-        s.prompter.enqueue(u"5"_s);
+        s.prompter.enqueue(QVariant::fromValue(PasswordAnswer{u"abc"_s, true}));
         s.trigger(u"mnfencr_1"_s);
+        QCOMPARE(s.last().text, u"旧版格式只能用数字密码。"_s);
+        QVERIFY(!QFile::exists(secret));
+        s.prompter.enqueue(secret);
+        s.prompter.enqueue(QVariant::fromValue(PasswordAnswer{u"5"_s, true}));
+        s.trigger(u"mnfencr_1"_s);
+        QCOMPARE(s.last().kind, platform::ScriptedPrompter::Shown::Kind::Password);
         QVERIFY(s.last().detail.isEmpty()); // no password proposed
+        QVERIFY(s.last().twice && s.last().legacyOffered);
         QCOMPARE(s.bytesOf(u"密 文.txt"_s), QByteArray("-10539  100 "));
         QCOMPARE(s.window->document().currentPath(), secret);
         QVERIFY(!s.window->document().isModified());
@@ -219,6 +230,68 @@ private Q_SLOTS:
         QCOMPARE(s.window->document().currentPath(), secret);
     }
 
+    // A document saved encrypted is sealed as it would be saved (its encoding and line ends, or RTF),
+    // opens only with its password, and stays sealed when saved again, from the menu or the pane.
+    void sealedRoundTrip_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("gbk") << u"text/hongloumeng-ch01.gbk.txt"_s;
+        QTest::newRow("utf-8, LF") << u"text/utf8_sunzi-bingfa-simplified-utf-8.txt"_s;
+        QTest::newRow("utf-16 le with mark") << u"text/hongloumeng-ch01.utf16le-bom.txt"_s;
+        QTest::newRow("rtf") << u"rtf/textedit_zh-gbk_striprtf-issue_28.rtf"_s;
+    }
+    void sealedRoundTrip()
+    {
+        QFETCH(QString, fixture);
+        const bool rtf = fixture.endsWith(u".rtf"_s);
+        const QString name = rtf ? u"doc.rtf"_s : u"doc.txt"_s;
+        Session s(u"*.*"_s, {{name, test::fixtureBytes(fixture)}});
+        QVERIFY(s.window->document().openDocument(s.path(name)));
+        const QString text = s.editor().text();
+        const QByteArray saved = s.editor().fileBytes(rtf ? platform::EditorControl::RtfFile : platform::EditorControl::PlainTextFile);
+        if (!rtf)
+            QCOMPARE(saved, test::fixtureBytes(fixture));
+        const QString password = u"墨舟 日记"_s;
+        const QString secret = s.path(u"secret.dat"_s);
+        s.prompter.enqueue(secret);
+        s.prompter.enqueue(password);
+        s.trigger(u"mnfencr_1"_s);
+        const QByteArray file = s.bytesOf(u"secret.dat"_s);
+        QVERIFY(files::isSealed(file));
+        std::optional<files::Unsealed> opened = files::unseal(file, password);
+        QVERIFY(opened);
+        QCOMPARE(opened->bytes.view(), QByteArrayView(saved));
+        QVERIFY(!file.contains(saved.mid(saved.size() / 2, 8)));
+        QCOMPARE(s.window->document().currentPath(), secret);
+
+        s.editor().setText(u"别的"_s);
+        s.window->document().setModified(false);
+        s.prompter.enqueue(secret);
+        s.prompter.enqueue(u"墨舟 日言"_s);
+        s.trigger(u"mnfencr_0"_s);
+        QCOMPARE(s.last().text, u"密码错误或文件已损坏"_s);
+        QCOMPARE(s.editor().text(), u"别的"_s);
+
+        // Chosen in the pane, a sealed file asks for its password instead of showing its cipher.
+        s.pane->refresh();
+        const int row = int(s.pane->entries().indexOf(u"secret.dat"_s));
+        QVERIFY(row >= 0);
+        s.prompter.enqueue(password);
+        Q_EMIT s.pane->fileChosen(row);
+        QCOMPARE(s.last().kind, platform::ScriptedPrompter::Shown::Kind::Password);
+        QVERIFY(!s.last().twice && !s.last().legacyOffered);
+        QCOMPARE(s.editor().text(), text);
+        QCOMPARE(s.window->document().currentPath(), secret);
+        QVERIFY(!s.window->document().isModified());
+
+        s.editor().setText(text + u"\r\n尾"_s);
+        const QByteArray edited = s.editor().fileBytes(rtf ? platform::EditorControl::RtfFile : platform::EditorControl::PlainTextFile);
+        s.trigger(u"mnfsave"_s);
+        opened = files::unseal(s.bytesOf(u"secret.dat"_s), password);
+        QVERIFY(opened);
+        QCOMPARE(opened->bytes.view(), QByteArrayView(edited));
+    }
+
     void textToolCommands()
     {
         QTemporaryDir dir;
@@ -230,9 +303,9 @@ private Q_SLOTS:
             const test::ToolRun r = test::runTool(args);
             return std::pair{r.status, r.out};
         };
-        QCOMPARE(run({u"encrypt"_s, u"-1"_s, in.fileName()}), (std::pair{0, QByteArray(" 10543 -98 ")}));
+        QCOMPARE(run({u"encrypt"_s, u"--legacy"_s, u"-1"_s, in.fileName()}), (std::pair{0, QByteArray(" 10543 -98 ")}));
         QVERIFY(run({u"stats"_s, in.fileName()}).second.startsWith(u"共　　分：1 段"_s.toUtf8()));
-        QCOMPARE(run({u"encrypt"_s, u"x"_s, in.fileName()}).first, 2);
+        QCOMPARE(run({u"encrypt"_s, u"--legacy"_s, u"x"_s, in.fileName()}).first, 2);
     }
 };
 
