@@ -102,7 +102,10 @@ QString helpText(const QList<TextCommand> &commands)
                                  "Reads each FILE (standard input when none), applies COMMAND and writes the result\n"
                                  "to standard output, back to each file (-i) or to PATH (-o).\n"
                                  "--from reads the input in ENCODING (UTF-8, UTF-8-BOM, GB18030, UTF-16LE, UTF-16BE,\n"
-                                 "Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes suggest.\n\ncommands:\n");
+                                 "Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes suggest.\n"
+                                 "encrypt and decrypt ask for the password at the terminal, or read the first line of\n"
+                                 "--password-file FILE; KEY, a number on the command line, is for the old number format\n"
+                                 "only (--legacy).\n\ncommands:\n");
     for (const TextCommand &c : commands) {
         const QString head = *c.args ? c.commandName() + u' ' + QString::fromLatin1(c.args) : c.commandName();
         out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption());

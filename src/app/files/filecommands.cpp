@@ -105,8 +105,9 @@ private:
     int writeEncrypted(const QString &path, const Encryption &how);
     void saveEncrypted();
     void openEncrypted();
-    void openEncryptedFile(const QString &path);
+    bool openEncryptedFile(const QString &path);
     bool showSealed(QByteArrayView bytes, const QString &path);
+    void sealedOpenedAsText();
 
     CommandMap *m_map = nullptr;
     CommandContext &m_ctx;
@@ -116,6 +117,7 @@ private:
     // only, so that Save writes that file encrypted again and never in clear.
     QString m_encryptedPath;
     Encryption m_encryption;
+    bool m_showingSealed = false;
 };
 
 void FileCommands::bind(CommandMap &map)
@@ -165,6 +167,8 @@ void FileCommands::bind(CommandMap &map)
     connect(&m_doc, &DocumentLifecycle::documentReplaced, this, [this] {
         m_encryptedPath.clear();
         m_encryption = {};
+        if (!m_showingSealed)
+            sealedOpenedAsText();
     });
     m_doc.setFileWriter([this](const QString &path) -> std::optional<int> {
         if (m_encryptedPath.isEmpty() || path != m_encryptedPath)
@@ -630,18 +634,18 @@ void FileCommands::openEncrypted()
         openEncryptedFile(path);
 }
 
-void FileCommands::openEncryptedFile(const QString &path)
+bool FileCommands::openEncryptedFile(const QString &path)
 {
     const document::FileBytes file = document::readFileBytes(path, kMaxEncryptedFile);
     if (!file.ok()) {
         say(u"无法打开“%1”：%2"_s.arg(path, document::readProblemText(file.problem, file.errorNumber)), Prompter::Buttons::Ok,
             Prompter::Icon::Warning, kTip);
-        return;
+        return false;
     }
     std::optional<Prompter::PasswordAnswer> answer =
         m_ctx.prompter.password({.title = u"打开加密文件"_s, .prompt = u"  请输入解密文件的密码"_s});
     if (!answer || answer->password.isEmpty())
-        return;
+        return false;
     if (files::isSealed(file.bytes)) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         std::optional<files::Unsealed> opened = files::unseal(file.bytes, answer->password);
@@ -649,13 +653,13 @@ void FileCommands::openEncryptedFile(const QString &path)
         files::wipe(answer->password);
         if (!opened) {
             say(kSealedRefused, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
-            return;
+            return false;
         }
         if (!showSealed(opened->bytes.view(), path))
-            return;
+            return false;
         m_encryption = {.key = std::move(opened->key), .rtf = richtext::rtf::looksLikeRtf(opened->bytes.view())};
         m_encryptedPath = path;
-        return;
+        return true;
     }
     const std::optional<qint32> number = files::parsePassword(answer->password);
     files::wipe(answer->password);
@@ -664,7 +668,7 @@ void FileCommands::openEncryptedFile(const QString &path)
         text = files::decryptBytes(file.bytes, *number);
     if (!text) {
         say(kLegacyRefused, Prompter::Buttons::Ok, Prompter::Icon::Information, kTip);
-        return;
+        return false;
     }
     m_ctx.editor.setText(*text);
     files::wipe(*text);
@@ -674,6 +678,7 @@ void FileCommands::openEncryptedFile(const QString &path)
     m_encryptedPath = path;
     m_encryption = {.number = *number};
     m_doc.setModified(true);
+    return true;
 }
 
 // The saved bytes of a sealed file become the document as opening them from a file of their own
@@ -697,10 +702,32 @@ bool FileCommands::showSealed(QByteArrayView bytes, const QString &path)
     }
     m_doc.setCurrentPath(path);
     m_doc.hist(path);
+    m_showingSealed = true;
     Q_EMIT m_doc.documentReplaced(); // forgets the previous document's encryption
+    m_showingSealed = false;
     Q_EMIT m_doc.formChanged();
     m_doc.setModified(false);
     return true;
+}
+
+// A sealed file opened as text, from the recent files or the Open dialog, shows its cipher, and a
+// save would write that back over it for good: it is asked for its password instead, and without
+// it the document is let go. Recovered text that belongs to such a file is no cipher and stays.
+void FileCommands::sealedOpenedAsText()
+{
+    const QString path = m_doc.currentPath();
+    if (path.isEmpty() || m_doc.loadedPath() != path)
+        return;
+    const document::FileBytes file = document::readFileBytes(path, kMaxEncryptedFile);
+    if (!file.ok() || !files::isSealed(file.bytes) || richtext::plainDocumentFromBytes(file.bytes).text != m_ctx.editor.text())
+        return;
+    // What reading the cipher as text set up goes with it: its form, a question before saving.
+    m_doc.kfile();
+    if (openEncryptedFile(path))
+        return;
+    m_ctx.editor.setText(QString());
+    m_doc.kfile();
+    Q_EMIT m_doc.documentReplaced();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ std::span<const TextCommand> fileTable()
          }},
         // quillet-text runs these for the number format only, with KEY from the command line or the
         // password it asked for; sealed files it seals and opens itself, as bytes.
-        {.item = "mnfencr_1", .name = "encrypt", .args = "[--password-file FILE] [--legacy [KEY]]", .minArgs = 0, .maxArgs = 1,
+        {.item = "mnfencr_1", .name = "encrypt", .args = "[--legacy [KEY]]", .minArgs = 0, .maxArgs = 1,
          .run = [](const QString &text, const QStringList &args, QString *error) -> Result {
              const std::optional<qint32> password = key("encrypt", args, error);
              if (!password)
@@ -44,7 +44,7 @@ std::span<const TextCommand> fileTable()
              }
              return QString::fromLatin1(e.bytes);
          }},
-        {.item = "mnfencr_0", .name = "decrypt", .args = "[--password-file FILE] [--legacy] [KEY]", .minArgs = 0, .maxArgs = 1,
+        {.item = "mnfencr_0", .name = "decrypt", .args = "[--legacy] [KEY]", .minArgs = 0, .maxArgs = 1,
          .run = [](const QString &text, const QStringList &args, QString *error) -> Result {
              const std::optional<qint32> password = key("decrypt", args, error);
              if (!password)

@@ -292,6 +292,41 @@ private Q_SLOTS:
         QCOMPARE(opened->bytes.view(), QByteArrayView(edited));
     }
 
+    // Opened as a text file (recent files, the Open dialog), a sealed file asks for its password;
+    // without it the document is let go, so no save can write its cipher back over it. Recovered
+    // text of such a file stays as it is.
+    void sealedFileOpenedAsText()
+    {
+        const QByteArray sealed = files::seal("日记\r\n", *files::SealKey::derive(u"口令"_s, files::kLeastKeyCost));
+        Session s(u"*.txt"_s, {{u"diary.txt"_s, sealed}});
+        const QString path = s.path(u"diary.txt"_s);
+        s.answer(Answer::Yes); // it holds NUL bytes: open anyway
+        s.prompter.enqueue(u"口令"_s);
+        s.window->document().openDocument(path);
+        QCOMPARE(s.editor().text(), u"日记\r\n"_s);
+        QCOMPARE(s.window->document().currentPath(), path);
+        // Saved sealed again, as the text it is: no question about bytes the cipher had.
+        s.editor().setText(u"日记\r\n尾"_s);
+        s.prompter.clearShown();
+        s.trigger(u"mnfsave"_s);
+        QVERIFY(s.prompter.shown().isEmpty());
+        const std::optional<files::Unsealed> saved = files::unseal(s.bytesOf(u"diary.txt"_s), u"口令"_s);
+        QVERIFY(saved);
+        QCOMPARE(saved->bytes.view(), QByteArrayView("日记\r\n尾"));
+
+        s.window->document().restoreRecovered(path, u"恢复的文字"_s, s.editor().textForm());
+        QCOMPARE(s.editor().text(), u"恢复的文字"_s);
+
+        s.answer(Answer::Yes);
+        s.window->document().openDocument(path);
+        QCOMPARE(s.last().kind, platform::ScriptedPrompter::Shown::Kind::Password);
+        QCOMPARE(s.editor().text(), QString());
+        QVERIFY(s.window->document().currentPath().isEmpty());
+        const QByteArray before = s.bytesOf(u"diary.txt"_s);
+        s.trigger(u"mnfsave"_s); // Save As, cancelled
+        QCOMPARE(s.bytesOf(u"diary.txt"_s), before);
+    }
+
     void textToolCommands()
     {
         QTemporaryDir dir;
