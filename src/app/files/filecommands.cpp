@@ -710,16 +710,19 @@ bool FileCommands::showSealed(QByteArrayView bytes, const QString &path)
     return true;
 }
 
-// A sealed file opened as text, from the recent files or the Open dialog, shows its cipher, and a
-// save would write that back over it for good: it is asked for its password instead, and without
-// it the document is let go. Recovered text that belongs to such a file is no cipher and stays.
+// A sealed file opened as text (from the recent files, the Open dialog, or again in another
+// encoding) shows its cipher, and a save would write that back over it for good: it is asked for its
+// password instead, and without it the document is let go. The cipher read in any code page that
+// keeps ASCII starts with the format's name; recovered text of such a file does not, and stays.
 void FileCommands::sealedOpenedAsText()
 {
     const QString path = m_doc.currentPath();
-    if (path.isEmpty() || m_doc.loadedPath() != path)
+    if (path.isEmpty())
         return;
-    const document::FileBytes file = document::readFileBytes(path, kMaxEncryptedFile);
-    if (!file.ok() || !files::isSealed(file.bytes) || richtext::plainDocumentFromBytes(file.bytes).text != m_ctx.editor.text())
+    QFile head(path);
+    if (!head.open(QIODevice::ReadOnly) || !files::isSealed(head.read(files::kSealedHeaderBytes)))
+        return;
+    if (!files::isSealed(m_ctx.editor.text().left(files::kSealedHeaderBytes).toLatin1()))
         return;
     // What reading the cipher as text set up goes with it: its form, a question before saving.
     m_doc.kfile();

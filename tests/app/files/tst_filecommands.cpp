@@ -292,9 +292,9 @@ private Q_SLOTS:
         QCOMPARE(opened->bytes.view(), QByteArrayView(edited));
     }
 
-    // Opened as a text file (recent files, the Open dialog), a sealed file asks for its password;
-    // without it the document is let go, so no save can write its cipher back over it. Recovered
-    // text of such a file stays as it is.
+    // Opened as a text file (recent files, the Open dialog, another encoding), a sealed file asks for
+    // its password; without it the document is let go, so no save can write its cipher back over it.
+    // Recovered text of such a file stays as it is.
     void sealedFileOpenedAsText()
     {
         const QByteArray sealed = files::seal("日记\r\n", *files::SealKey::derive(u"口令"_s, files::kLeastKeyCost));
@@ -313,6 +313,9 @@ private Q_SLOTS:
         const std::optional<files::Unsealed> saved = files::unseal(s.bytesOf(u"diary.txt"_s), u"口令"_s);
         QVERIFY(saved);
         QCOMPARE(saved->bytes.view(), QByteArrayView("日记\r\n尾"));
+        s.prompter.enqueue(u"口令"_s);
+        s.window->document().reopenWithEncoding(document::Encoding::Gb18030);
+        QCOMPARE(s.editor().text(), u"日记\r\n尾"_s);
 
         s.window->document().restoreRecovered(path, u"恢复的文字"_s, s.editor().textForm());
         QCOMPARE(s.editor().text(), u"恢复的文字"_s);
