@@ -330,6 +330,7 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
         QStringList syllables;
         double best = -1;
         double count = 1; // one more than the list says, so that a word listed with 0 is still possible
+        QList<std::pair<QStringList, double>> readings;
     };
     // In the order of UTF-16 units, the order the program searches in: QString's own order puts
     // surrogates after U+E000…U+FFFF, which would hide compatibility ideographs from the search.
@@ -347,9 +348,10 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
             continue;
         Word &w = words[d.word];
         w.count += d.weight;
+        w.readings.append({tonelessSyllables(syllables), d.weight});
         if (d.weight > w.best) {
             w.best = d.weight;
-            w.syllables = tonelessSyllables(syllables);
+            w.syllables = w.readings.back().first;
         }
     }
     double total = 0;
@@ -497,6 +499,18 @@ QString pinyinWordsSource(const PinyinWordSources &sources)
     QString text, rows;
     uint textSize = 0;
     int n = 0;
+    // Of two readings counted alike (暖和 nuan he, nuan huo) the one the toned list gives the word.
+    for (auto &[word, w] : words) {
+        if (w.readings.size() < 2 || tonedWords.count(std::make_pair(word, tonelessKey(hanCharacters(word), w.syllables))))
+            continue;
+        for (const auto &[syllables, weight] : std::as_const(w.readings)) {
+            if (weight == w.best && tonedWords.count(std::make_pair(word, tonelessKey(hanCharacters(word), syllables)))) {
+                w.syllables = syllables;
+                break;
+            }
+        }
+    }
+
     // Every word's reading, shorter words first: a longer word the toned list lacks (这个地方, 院子里)
     // reads as the words it is made of (这个 zhe4 ge5, 地方 di4 fang5) where they agree with its
     // toneless reading, rather than character by character.

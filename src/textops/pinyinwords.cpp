@@ -113,6 +113,16 @@ QList<Cut> bestCuts(QStringView run, const PinyinWords &own)
     return cuts;
 }
 
+// What the best cut of the run costs, by the list alone.
+double cutCost(QStringView run)
+{
+    double total = 0;
+    const QList<Cut> cuts = bestCuts(run, {});
+    for (qsizetype i = 0; i < run.size(); i += cuts[i].length)
+        total += cuts[i].row ? double(cuts[i].row->cost) : double(pinyindata::kUnknownCost);
+    return total;
+}
+
 // Syllables in table spelling ("lv4") as they are written, with or without their tone marks. A
 // text of any length uses a few hundred of them, so each is spelt once and then shared.
 class SyllableWriter
@@ -509,7 +519,7 @@ PinyinWords PinyinWords::parse(QStringView text, QList<Problem> *problems)
         bool han = true;
         for (qsizetype i = 0; i < word.size();) {
             qsizetype units = 0;
-            han = han && isHan(textcore::codePointAt(word, i, &units));
+            han = isHan(textcore::codePointAt(word, i, &units)) && han;
             i += units;
             ++chars;
         }
@@ -536,12 +546,10 @@ PinyinWords PinyinWords::parse(QStringView text, QList<Problem> *problems)
             problem(number, Problem::SyllableCount, word);
             continue;
         }
-        // As likely as the word list has it, and at least as likely as a fairly common word.
-        w.cost = pinyindata::kUserWordCost;
-        textops::wordsAt(word, 0, [&](qsizetype length, const WordRow *row) {
-            if (length == word.size())
-                w.cost = std::min(w.cost, row->cost);
-        });
+        // At least as likely as a fairly common word, and more likely than any other cut of its
+        // own characters: the user's word is taken wherever its characters are not better cut
+        // together with those around them.
+        w.cost = float(std::min<double>(pinyindata::kUserWordCost, cutCost(word) - 0.01));
         words.m_words.insert(word.toString(), std::move(w));
         words.m_firstUnits.insert(word[0].unicode());
         words.m_longest = std::max(words.m_longest, word.size());
