@@ -268,6 +268,7 @@ const CommandEntry kCommands[] = {
     {"mnesafeit", "mnoption", "保护选定文字(&O)", "", Checkable | CheckedAtStart, "", "", ""},
     {"mnoexcel", "mnoption", "置销表线锁定(&B)", "", Checkable, "", "", ""},
     {"mnopytone", "mnoption", "拼音标注带声调(&Y)", "", Checkable, "", "", ""},
+    {"mnopywords", "mnoption", "自定义拼音词表(&P)...", "", NoFlags, "", "", ""},
     {"mnomouse", "mnoption", "鼠标拖放模式(&M)", "", Menu, "", "", ""},
     {"mnooletext_0", "mnomouse", "自动拖放模式(&W)", "", Checkable | CheckedAtStart, "", "", ""},
     {"mnooletext_1", "mnomouse", "手动拖放模式(&F)", "Ctrl+K", Checkable, "", "", ""},

@@ -13,7 +13,9 @@
 #include "app/tools/filesearchwindow.h"
 #include "app/tools/sortwindow.h"
 #include "app/commands/commandmap.h"
+#include "app/settings/datapaths.h"
 #include "app/settings/settingsstore.h"
+#include "document/atomicwrite.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "textops/pinyinwords.h"
@@ -23,7 +25,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
+
+#include <cstring>
+#include <optional>
 
 namespace app {
 
@@ -39,15 +46,63 @@ struct BusyPointer {
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
+QString problemText(const textops::PinyinWords::Problem &p)
+{
+    using Problem = textops::PinyinWords::Problem;
+    switch (p.kind) {
+    case Problem::NotChinese: return QStringLiteral("第%1行：“%2”不是汉字词语").arg(p.line).arg(p.text);
+    case Problem::NoReading: return QStringLiteral("第%1行：“%2”后面没有拼音").arg(p.line).arg(p.text);
+    case Problem::NotPinyin: return QStringLiteral("第%1行：“%2”不是拼音音节").arg(p.line).arg(p.text);
+    case Problem::SyllableCount: return QStringLiteral("第%1行：“%2”的拼音须与汉字一一对应").arg(p.line).arg(p.text);
+    }
+    return {};
+}
+
 void annotateSelection(CommandContext &ctx)
 {
-    BusyPointer busy;
+    std::optional<BusyPointer> busy(std::in_place);
     // Without a table there is nothing to annotate with, and the selection stays as it is.
     const std::optional<textops::PinyinTable> table = readPinyinTable(ctx.dataFile(kPinyinTableFile));
     if (!table)
         return;
+    // A wrong line of the user's words is shown, never passed over: the selection waits until the
+    // user has put it right (拼音词表 opens the file).
+    const QString wordsPath = ctx.dataFile(kPinyinWordsFile);
+    QString error;
+    QList<textops::PinyinWords::Problem> problems;
+    const std::optional<textops::PinyinWords> own = readPinyinWords(wordsPath, false, &error, &problems);
+    if (!own) {
+        busy.reset();
+        QStringList lines;
+        for (const textops::PinyinWords::Problem &p : std::as_const(problems).first(std::min<qsizetype>(problems.size(), 10)))
+            lines.append(problemText(p));
+        if (problems.size() > 10)
+            lines.append(QStringLiteral("……共%1行有误").arg(problems.size()));
+        ctx.prompter.message(QStringLiteral("自定义拼音词表 %1 有误，请改正后再标注：\n%2")
+                                 .arg(wordsPath, lines.isEmpty() ? error : lines.join(u'\n')),
+                             Prompter::Buttons::Ok, Prompter::Icon::Warning, QStringLiteral("汉语拼音"));
+        return;
+    }
     const bool tones = toBoolean(ctx.settings.read(keys::pinyinTones)).value_or(false);
-    writeBackSelection(ctx.editor, textops::annotatePinyinByWords(ctx.editor.selText(), *table, tones));
+    writeBackSelection(ctx.editor, textops::annotatePinyinByWords(ctx.editor.selText(), *table, tones, *own));
+}
+
+// Opens the user's own pinyin words in the editor, made with a note on how to write them the first
+// time.
+void editPinyinWords(CommandContext &ctx)
+{
+    if (!ctx.document || ctx.document->askSave() == DocumentLifecycle::Answer::Cancel)
+        return;
+    const QString path = dataFileForWriting(kPinyinWordsFile);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (const int err = document::atomicWrite(path, pinyinWordsTemplate().toUtf8())) {
+            ctx.prompter.message(QStringLiteral("无法建立自定义拼音词表 %1：%2").arg(path, QString::fromLocal8Bit(std::strerror(err))),
+                                 Prompter::Buttons::Ok, Prompter::Icon::Warning, QStringLiteral("汉语拼音"));
+            return;
+        }
+    }
+    ctx.document->openDocument(path);
 }
 
 void openSortWindow(CommandContext &ctx)
@@ -121,6 +176,7 @@ void ToolCommands::bind(CommandMap &map)
     DocumentLifecycle &document = *ctx.document;
     FilePane &pane = *ctx.filePane;
     map.bind(QStringLiteral("mnshztpy"), [&ctx] { annotateSelection(ctx); });
+    map.bind(QStringLiteral("mnopywords"), [&ctx] { editPinyinWords(ctx); });
     map.bind(QStringLiteral("mntsort"), [&ctx] { openSortWindow(ctx); });
 
     map.bind(QStringLiteral("mntexcel"), [&ctx] { convertSelectionToTable(ctx); });

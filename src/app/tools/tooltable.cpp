@@ -10,6 +10,7 @@
 #include "document/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace app {
 
@@ -18,12 +19,20 @@ namespace {
 std::optional<QString> pinyin(const QString &text, const QStringList &args, QString *error)
 {
     bool tones = false;
-    for (const QString &a : args) {
-        if (a != u"--tones") {
+    std::optional<QString> wordsPath;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--tones") {
+            tones = true;
+        } else if (a == u"--words" && i + 1 < args.size() && !args[i + 1].isEmpty()) {
+            wordsPath = args[++i];
+        } else if (a == u"--words") {
+            *error = QStringLiteral("pinyin: --words needs a file");
+            return std::nullopt;
+        } else {
             *error = QStringLiteral("pinyin: unknown option '%1'").arg(a);
             return std::nullopt;
         }
-        tones = true;
     }
     // An empty text reads as an empty text whatever the table. The arguments are checked with one
     // before any file is read, and that check must neither fail for want of a table nor parse it.
@@ -35,7 +44,16 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
         *error = QStringLiteral("pinyin: no pinyin table at %1").arg(path);
         return std::nullopt;
     }
-    return textops::annotatePinyinByWords(text, *table, tones);
+    // The user's own words, unless another file is named; a wrong line stops the run, so that a
+    // correction the user made is never quietly left out.
+    QString problem;
+    const std::optional<textops::PinyinWords> own =
+        readPinyinWords(wordsPath.value_or(dataFileForReading(kPinyinWordsFile)), wordsPath.has_value(), &problem);
+    if (!own) {
+        *error = QStringLiteral("pinyin: ") + problem;
+        return std::nullopt;
+    }
+    return textops::annotatePinyinByWords(text, *table, tones, *own);
 }
 
 std::optional<QString> sort(const QString &text, const QStringList &args, QString *error)
@@ -83,10 +101,46 @@ std::optional<textops::PinyinTable> readPinyinTable(const QString &path)
     return table;
 }
 
+std::optional<textops::PinyinWords> readPinyinWords(const QString &path, bool mustExist, QString *error,
+                                                    QList<textops::PinyinWords::Problem> *problems)
+{
+    if (!mustExist && !QFileInfo::exists(path))
+        return textops::PinyinWords();
+    // A list of words is a small file; a FIFO, a device or a huge file is none.
+    constexpr qint64 kMaxWordsBytes = qint64(16) << 20;
+    const document::FileBytes file = document::readFileBytes(path, kMaxWordsBytes);
+    if (!file.ok()) {
+        *error = QStringLiteral("cannot read %1: %2").arg(path, document::readProblemText(file.problem, file.errorNumber));
+        return std::nullopt;
+    }
+    QList<textops::PinyinWords::Problem> found;
+    textops::PinyinWords words = textops::PinyinWords::parse(document::decodeDetect(file.bytes), &found);
+    if (problems)
+        *problems = found;
+    if (!found.isEmpty()) {
+        QStringList lines;
+        for (const textops::PinyinWords::Problem &p : std::as_const(found))
+            lines.append(textops::describe(p));
+        *error = QStringLiteral("%1: %2").arg(path, lines.join(QStringLiteral("; ")));
+        return std::nullopt;
+    }
+    return words;
+}
+
+QString pinyinWordsTemplate()
+{
+    return QStringLiteral("# 自定义拼音词表：标注拼音时先按这里的读音，再按程序自带的词表。\r\n"
+                          "# 每行一个词：汉字，空格，再逐字写出拼音，音节之间用空格隔开；声调可用调号或数字，\r\n"
+                          "# 不标声调即为轻声，儿化的“儿”写作 r。以 # 开头的行是说明。例如：\r\n"
+                          "# 银行 yín háng\r\n"
+                          "# 头发 tou2 fa5\r\n"
+                          "# 哪儿 nǎ r\r\n");
+}
+
 std::span<const TextCommand> toolTable()
 {
     static const TextCommand kTable[] = {
-        {.item = "mnshztpy", .name = "pinyin", .args = "[--tones]", .maxArgs = 1, .run = pinyin},
+        {.item = "mnshztpy", .name = "pinyin", .args = "[--tones] [--words FILE]", .maxArgs = 3, .run = pinyin},
         {.item = "mntsort", .name = "sort", .args = "[--desc|--random] [--unique] [--sep X]", .maxArgs = 4, .run = sort},
         // Tab-separated cells, as a spreadsheet copies them, unless told otherwise.
         {.item = "mntexcel", .name = "table", .args = "[DELIM]", .maxArgs = 1,

@@ -191,6 +191,83 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(r.out), out);
     }
 
+    // The user's words: the data folder's file, or the one --words names; a wrong line fails the
+    // run and says which line it is.
+    void pinyinWordsOnTheCommandLine_data()
+    {
+        QTest::addColumn<QByteArray>("own");   // the data folder's pinyin-words.txt; empty: none
+        QTest::addColumn<QString>("named");    // what --words names; empty: no --words
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("none") << QByteArray() << QString() << 0 << u"朝阳cháo yáng "_s << QString();
+        QTest::newRow("the data folder's") << "朝阳 zhāo yáng\n"_ba << QString() << 0 << u"朝阳zhāo yáng "_s << QString();
+        QTest::newRow("--words over the data folder's") << "朝阳 zhāo yáng\n"_ba << u"named.txt"_s << 0 << u"朝阳cháo yang "_s
+                                                      << QString();
+        QTest::newRow("a wrong line") << QByteArray() << u"wrong.txt"_s << 1 << QString() << u"line 2: '朝阳'"_s;
+        QTest::newRow("a missing file") << QByteArray() << u"missing.txt"_s << 1 << QString() << u"cannot read"_s;
+    }
+    void pinyinWordsOnTheCommandLine()
+    {
+        QFETCH(QByteArray, own);
+        QFETCH(QString, named);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        Session s;
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        if (!own.isEmpty())
+            s.write(u"data/pinyin-words.txt"_s, own);
+        QStringList args{u"pinyin"_s, u"--tones"_s};
+        if (!named.isEmpty()) {
+            s.write(u"named.txt"_s, u"朝阳 cháo yang"_s.toUtf8());
+            s.write(u"wrong.txt"_s, u"# 注\n朝阳 zhāo\n"_s.toUtf8());
+            args << u"--words"_s << s.dir.filePath(named);
+        }
+        const CliRun r = runCli(args, u"朝阳"_s.toUtf8());
+        QCOMPARE(r.status, status);
+        QCOMPARE(QString::fromUtf8(r.out), out);
+        QVERIFY2(QString::fromUtf8(r.err).contains(err), r.err.constData());
+    }
+
+    // A wrong line of the user's words is shown by its number, and the selection waits.
+    void pinyinWordsWithAWrongLine()
+    {
+        Session s;
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        s.write(u"data/pinyin-words.txt"_s, u"朝阳 zhāo yáng\r\n头发 tóu fx\r\n"_s.toUtf8());
+        s.start();
+        s.editor().setText(u"朝阳"_s);
+        s.editor().select(0, 2);
+        s.trigger(u"mnshztpy"_s);
+        QCOMPARE(s.editor().text(), u"朝阳"_s);
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY2(s.messages().first().contains(u"第2行：“fx”不是拼音音节"_s), qPrintable(s.messages().first()));
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    // The Options item opens the user's words in the editor, begun with a note; what the user writes
+    // and saves there is what the next annotation reads.
+    void pinyinWordsFromTheOptionsMenu()
+    {
+        Session s;
+        s.write(u"data/hzpy.dll"_s, u"中zhong\r\n"_s.toUtf8());
+        s.start();
+        s.trigger(u"mnopywords"_s);
+        const QString path = s.dir.filePath(u"data/pinyin-words.txt"_s);
+        QCOMPARE(s.window->document().currentPath(), path);
+        QVERIFY(s.editor().text().startsWith(u"# "_s));
+        s.editor().setSelStart(s.editor().textLength());
+        s.editor().setSelText(u"朝阳 zhāo yáng\r\n"_s);
+        s.trigger(u"mnfsave"_s);
+        s.trigger(u"mnfnew"_s);
+        s.editor().setText(u"朝阳"_s);
+        s.editor().select(0, 2);
+        s.trigger(u"mnshztpy"_s);
+        QCOMPARE(s.editor().text(), u"朝阳zhao yang "_s);
+        QVERIFY(s.messages().isEmpty());
+    }
+
     void sortNeedsASelection()
     {
         Session s;
