@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QFile>
 #include <QFocusEvent>
@@ -127,9 +128,21 @@ protected:
     void inputMethodEvent(QInputMethodEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override
     {
+        // Ctrl+click follows a link; a plain click edits the text as anywhere else.
+        const QString href = (e->modifiers() & Qt::ControlModifier) && e->button() == Qt::LeftButton
+                                 ? anchorAt(e->position().toPoint())
+                                 : QString();
         QTextEdit::mouseReleaseEvent(e);
+        if (!href.isEmpty() && richtext::isOpenableLink(href))
+            QDesktopServices::openUrl(QUrl(href.trimmed()));
         if (m_control)
             Q_EMIT m_control->mouseReleased(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        QTextEdit::mouseMoveEvent(e);
+        const bool link = (e->modifiers() & Qt::ControlModifier) && !anchorAt(e->position().toPoint()).isEmpty();
+        viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::IBeamCursor);
     }
     void mouseDoubleClickEvent(QMouseEvent *e) override
     {
@@ -1800,18 +1813,21 @@ bool EditorControl::loadRtf(QByteArrayView bytes)
     auto fresh = std::make_unique<QTextDocument>();
     fresh->setUndoRedoEnabled(false);
     fresh->setDefaultFont(m_edit->font());
-    if (!richtext::rtf::read(bytes, *fresh))
+    QStringList lost;
+    if (!richtext::rtf::read(bytes, *fresh, &lost))
         return false;
     WriteScope scope(*this, true);
     adoptDocument(fresh.release());
+    m_lostOnLoad = lost;
     return true;
 }
 
 QByteArray EditorControl::fileBytes(int type) const
 {
     if (type == PlainTextFile) {
-        // Plain text keeps no pictures or objects: their placeholder characters are dropped.
-        QString plain = text();
+        // Plain text keeps no pictures or objects: their placeholder characters are dropped. A table
+        // is written a row to a line, its cells separated by tabs.
+        QString plain = doc()->rootFrame()->childFrames().isEmpty() ? text() : richtext::plainDocumentText(*doc());
         plain.remove(QChar::ObjectReplacementCharacter);
         return document::encodeText(plain, m_form);
     }

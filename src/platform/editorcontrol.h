@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -222,6 +223,9 @@ public:
     bool loadFile(const QString &path, int type = RtfFile);
     // RTF bytes as the document; false (the document untouched) when they are not RTF.
     bool loadRtf(QByteArrayView bytes);
+    // What the RTF read by the last loadRtf held that the document could not keep (headers,
+    // footnotes …), named for the user.
+    QStringList lostOnLoad() const { return m_lostOnLoad; }
     bool saveFile(const QString &path, int type = RtfFile) const;
     // The same save, reporting 0 or the errno of the failure.
     int saveFileError(const QString &path, int type = RtfFile) const;
@@ -347,6 +351,7 @@ private:
     // The text in the model's spelling, kept in step with every change of the document, so text()
     // costs nothing and each edit is known by what it replaced.
     QString m_shadow;
+    QStringList m_lostOnLoad;
     QList<document::TextEdit> m_pendingEdits;
     bool m_pendingKeepsPlace = false;
 

@@ -13,7 +13,7 @@ std::optional<QString> readRtfText(QByteArrayView bytes)
     QTextDocument doc;
     if (!richtext::rtf::read(bytes, doc))
         return std::nullopt;
-    return documentText(doc);
+    return plainDocumentText(doc);
 }
 
 QString rtfDocumentText(QByteArrayView bytes)

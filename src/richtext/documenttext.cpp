@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "richtext/documenttext.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <vector>
 
 namespace richtext {
 
@@ -14,6 +19,70 @@ QString documentText(const QTextDocument &doc)
 {
     // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
     return modelFromRaw(doc.toRawText());
+}
+
+namespace {
+
+// Appends the blocks and tables between begin and end, separated by breaks (CR LF in the body,
+// "\v" within a cell).
+void appendFlat(QTextFrame::iterator begin, QTextFrame::iterator end, bool inCell, QString &out)
+{
+    const QStringView breakText = inCell ? QStringView(u"\v") : QStringView(u"\r\n");
+    struct Item {
+        QTextBlock block;
+        QTextFrame *frame = nullptr;
+    };
+    std::vector<Item> items;
+    for (auto it = begin; it != end; ++it) {
+        if (QTextFrame *f = it.currentFrame())
+            items.push_back({{}, f});
+        else if (it.currentBlock().isValid())
+            items.push_back({it.currentBlock(), nullptr});
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        // The empty paragraphs a frame keeps around a table that opens or ends it are not text.
+        if (!item.frame && item.block.length() <= 1
+            && ((i == 0 && i + 1 < items.size() && items[1].frame)
+                || (i > 0 && i + 1 == items.size() && items[i - 1].frame)))
+            continue;
+        if (!first)
+            out += breakText;
+        first = false;
+        if (!item.frame) {
+            out += modelFromRaw(item.block.text());
+            continue;
+        }
+        const auto *table = qobject_cast<QTextTable *>(item.frame);
+        if (!table) {
+            appendFlat(item.frame->begin(), item.frame->end(), inCell, out);
+            continue;
+        }
+        for (int r = 0; r < table->rows(); ++r) {
+            if (r > 0)
+                out += breakText;
+            for (int c = 0; c < table->columns();) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (c > 0)
+                    out += u'\t';
+                if (cell.row() == r)
+                    appendFlat(cell.begin(), cell.end(), true, out);
+                c = std::max(c + 1, cell.column() + cell.columnSpan());
+            }
+        }
+    }
+}
+
+} // namespace
+
+QString plainDocumentText(const QTextDocument &doc)
+{
+    if (doc.rootFrame()->childFrames().isEmpty())
+        return documentText(doc);
+    QString out;
+    appendFlat(doc.rootFrame()->begin(), doc.rootFrame()->end(), false, out);
+    return out;
 }
 
 QString modelFromRaw(QStringView raw)

@@ -16,6 +16,10 @@ bool isBlockSeparator(QChar c);
 // as CR LF, a line separator inside a paragraph as "\v", picture characters as U+FFFC, everything
 // else as it is.
 QString documentText(const QTextDocument &doc);
+// The document's text as plain text reads it: like documentText, but a table row is one line, its
+// cells separated by tabs and the paragraphs within a cell by "\v". For saving as plain text and
+// for tools that read a document's text; documentText stays what the editing control maps.
+QString plainDocumentText(const QTextDocument &doc);
 // The same for raw text of the document (a selection's text, a block's text).
 QString modelFromRaw(QStringView raw);
 // Whether text, put into a document as plain text (its "\v" as line separators), reads back from

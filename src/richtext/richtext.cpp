@@ -2,7 +2,10 @@
 #include "richtext/richtext.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QPixmap>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -91,6 +94,107 @@ QByteArray pictureBytes(const QTextDocument &doc, const QTextFormat &imageFormat
     if (format)
         *format = QStringLiteral("png");
     return png;
+}
+
+QImage pictureBox(const QString &kind, double widthPx, double heightPx)
+{
+    // Drawn at most this large: the document scales the box to the picture's size, and a document
+    // of many large metafiles must not hold a full-size bitmap for each.
+    constexpr double kLongest = 320;
+    double w = widthPx > 0 ? widthPx : 96;
+    double h = heightPx > 0 ? heightPx : 96;
+    const double scale = std::min(1.0, kLongest / std::max(w, h));
+    const int iw = std::max(8, int(w * scale));
+    const int ih = std::max(8, int(h * scale));
+    QImage image(iw, ih, QImage::Format_RGB32);
+    image.fill(QColor(0xf3, 0xf3, 0xf3));
+    QPainter p(&image);
+    p.setPen(QColor(0x99, 0x99, 0x99));
+    p.drawRect(0, 0, iw - 1, ih - 1);
+    // A picture sign: a frame with a mountain and a sun.
+    const int side = std::min({iw, ih, 48}) * 2 / 3;
+    if (side >= 12) {
+        const QRect sign((iw - side) / 2, (ih - side) / 2 - (ih > 3 * side ? side / 2 : 0), side, side * 3 / 4);
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(sign);
+        p.setBrush(QColor(0x9a, 0xb8, 0x8a));
+        const QPolygon hill({sign.bottomLeft(), QPoint(sign.left() + side / 3, sign.top() + sign.height() / 3),
+                             QPoint(sign.left() + side * 2 / 3, sign.bottom() - sign.height() / 4),
+                             QPoint(sign.left() + side * 5 / 6, sign.top() + sign.height() / 2), sign.bottomRight()});
+        p.drawPolygon(hill);
+        p.setBrush(QColor(0xe8, 0xc0, 0x40));
+        p.drawEllipse(QPoint(sign.right() - side / 5, sign.top() + side / 6), side / 10 + 1, side / 10 + 1);
+        // Text needs fonts, which only a GUI application has (quillet-text reads RTF without one).
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && ih > 3 * side && !kind.isEmpty()) {
+            QFont font = p.font();
+            font.setPixelSize(std::clamp(side / 3, 9, 16));
+            p.setFont(font);
+            p.setPen(QColor(0x55, 0x55, 0x55));
+            p.drawText(QRect(0, sign.bottom() + 4, iw, ih - sign.bottom() - 4), Qt::AlignHCenter | Qt::AlignTop,
+                       kind + QStringLiteral(" 图片"));
+        }
+    }
+    p.end();
+    return image;
+}
+
+QString hyperlinkTarget(const QString &instruction)
+{
+    static const QRegularExpression head(QStringLiteral(R"(^\s*HYPERLINK\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(instruction);
+    if (!m.hasMatch())
+        return {};
+    QStringView rest = QStringView(instruction).sliced(m.capturedEnd());
+    // One argument: quoted (a quote may be left open by a damaged file) or up to the next blank.
+    const auto argument = [&rest] {
+        rest = rest.trimmed();
+        QString arg;
+        if (rest.startsWith(u'"')) {
+            const qsizetype end = rest.indexOf(u'"', 1);
+            arg = rest.sliced(1, (end < 0 ? rest.size() : end) - 1).toString();
+            rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        } else {
+            qsizetype end = 0;
+            while (end < rest.size() && !rest[end].isSpace())
+                ++end;
+            arg = rest.first(end).toString();
+            rest = rest.sliced(end);
+        }
+        return arg;
+    };
+    QString address;
+    QString bookmark;
+    for (rest = rest.trimmed(); !rest.isEmpty(); rest = rest.trimmed()) {
+        if (rest.startsWith(u'\\') && rest.size() > 1) {
+            // \l names a bookmark, \o a tip and \t a frame; \m and \n take nothing.
+            const QChar sw = rest[1].toLower();
+            rest = rest.sliced(2);
+            if (sw == u'l')
+                bookmark = argument();
+            else if (sw == u'o' || sw == u't')
+                argument();
+            continue;
+        }
+        const QString arg = argument();
+        if (address.isEmpty())
+            address = arg;
+    }
+    if (address.isEmpty() && bookmark.isEmpty())
+        return {};
+    return bookmark.isEmpty() ? address : address + u'#' + bookmark;
+}
+
+bool isOpenableLink(const QString &href)
+{
+    const QUrl url(href.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"mailto")
+        return !url.path().isEmpty();
+    return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
 } // namespace richtext

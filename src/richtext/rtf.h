@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -13,11 +14,13 @@ namespace richtext::rtf {
 bool looksLikeRtf(QByteArrayView data);
 
 // Replaces the document's content by the RTF in data. Malformed input is read as far as it goes;
-// never throws, never crashes. Returns false when data holds no RTF group at all.
-bool read(QByteArrayView data, QTextDocument &doc);
+// never throws, never crashes. Returns false when data holds no RTF group at all. lost, when given,
+// names (for the user) what the file holds that the document cannot keep, such as headers.
+bool read(QByteArrayView data, QTextDocument &doc, QStringList *lost = nullptr);
 
 // The document as RTF (\rtf1\ansi\ansicpg936), with fonts, colours, character and paragraph
-// formatting and pictures (\pngblip); non-ASCII as \uN with a GBK fallback.
+// formatting, tables, fields and links, and pictures: those read from RTF as the file held them,
+// others as PNG or their original JPEG; non-ASCII as \uN with a GBK fallback.
 QByteArray write(const QTextDocument &doc);
 
 } // namespace richtext::rtf

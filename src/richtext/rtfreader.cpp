@@ -9,12 +9,19 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <map>
+#include <set>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,19 +38,15 @@ constexpr int kMaxTwips = 200000;
 constexpr int kSymbolCodePage = 42;
 // Pictures larger than this many pixels are refused rather than decoded.
 constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-
-// Shown where a picture cannot be decoded (metafiles, unknown formats, damaged data).
-const QString &picturePlaceholder()
-{
-    static const QString text = QStringLiteral("[图片]");
-    return text;
-}
+// Word's own limit; a row with more cells than this comes only from a damaged file, and a table
+// that wide would make every row of it as costly.
+constexpr int kMaxColumns = 63;
 
 enum class Kw : quint8 {
     Unknown,
     // Destinations and containers.
-    SkipDest, FontTable, ColorTable, Pict, PnText, Pn, Upr, Ud, ReadAsText, NestTableProps,
-    EmbeddedName, EmbeddedData,
+    SkipDest, LostDest, FontTable, ColorTable, Pict, PnText, Pn, Upr, Ud, ReadAsText, NestTableProps,
+    EmbeddedName, EmbeddedData, Field, FldInst, FldRslt,
     // Document.
     Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
     // Font and colour tables.
@@ -51,7 +54,10 @@ enum class Kw : quint8 {
     // Character formatting.
     Plain, Fs, B, I, Ul, UlNone, Strike, Cf, Bg, Up, Dn, Super, Sub, NoSuperSub, Protect, Hidden,
     // Paragraphs.
-    Par, Pard, Page, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Cell, Row, Ls, Ilvl,
+    Par, Pard, Page, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, InTbl, Itap, Cell, Row, NestCell,
+    NestRow, Ls, Ilvl,
+    // Table rows and cells.
+    Trowd, Cellx, ClvMgf, ClvMrg, ClMgf, ClMrg, ClBrdr, TrBrdr, BrdrNone, BrdrStyle, ClCbPat, TrGaph,
     // Old-style numbering.
     PnLvl, PnLvlBlt, PnLvlBody, PnLvlCont,
     // Pictures.
@@ -74,8 +80,7 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         for (std::string_view w :
              {"stylesheet", "info", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
               "pgdsctbl", "xmlnstbl", "themedata", "colorschememapping", "latentstyles", "datastore",
-              "fldinst", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-              "footerf", "footnote", "annotation", "atnid", "atnauthor", "atrfstart", "atrfend",
+              "atnid", "atnauthor", "atrfstart", "atrfend",
               "bkmkstart", "bkmkend", "comment", "author", "operator", "title", "subject", "keywords",
               "doccomm", "company", "category", "manager", "hlinkbase", "buptim", "creatim", "printim",
               "revtim", "template", "objdata", "objclass", "objname", "xe", "tc", "txe", "rxe", "ftnsep",
@@ -84,9 +89,17 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
               "userprops", "private", "nonshppict", "nonesttables", "blipuid",
               "picprop", "fontemb", "fontfile", "mmathPr", "wgrffmtfilter", "defchp", "defpap"})
             t[w] = {Kw::SkipDest};
+        // Destinations with content a reader of this program cannot keep: the user is told before a
+        // save would drop it.
+        for (std::string_view w : {"header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+                                   "footerf", "footnote", "annotation", "objdata", "shpinst", "shptxt"})
+            t[w] = {Kw::LostDest};
         // Groups read like body text (also when starred, which would otherwise skip them).
-        for (std::string_view w : {"shppict", "field", "fldrslt", "shprslt", "result"})
+        for (std::string_view w : {"shppict", "shprslt", "result"})
             t[w] = {Kw::ReadAsText};
+        t["field"] = {Kw::Field};
+        t["fldinst"] = {Kw::FldInst};
+        t["fldrslt"] = {Kw::FldRslt};
         t["fonttbl"] = {Kw::FontTable};
         t["colortbl"] = {Kw::ColorTable};
         t["pict"] = {Kw::Pict};
@@ -157,10 +170,29 @@ const std::unordered_map<std::string_view, KwInfo> &keywords()
         t["sl"] = {Kw::Sl};
         t["slmult"] = {Kw::SlMult};
         t["intbl"] = {Kw::InTbl};
+        t["itap"] = {Kw::Itap};
         t["cell"] = {Kw::Cell};
-        t["nestcell"] = {Kw::Cell};
+        t["nestcell"] = {Kw::NestCell};
         t["row"] = {Kw::Row};
-        t["nestrow"] = {Kw::Row};
+        t["nestrow"] = {Kw::NestRow};
+        t["trowd"] = {Kw::Trowd};
+        t["cellx"] = {Kw::Cellx};
+        t["clvmgf"] = {Kw::ClvMgf};
+        t["clvmrg"] = {Kw::ClvMrg};
+        t["clmgf"] = {Kw::ClMgf};
+        t["clmrg"] = {Kw::ClMrg};
+        for (std::string_view w : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"})
+            t[w] = {Kw::ClBrdr};
+        for (std::string_view w : {"trbrdrt", "trbrdrl", "trbrdrb", "trbrdrr", "trbrdrh", "trbrdrv"})
+            t[w] = {Kw::TrBrdr};
+        t["brdrnone"] = {Kw::BrdrNone};
+        t["brdrnil"] = {Kw::BrdrNone};
+        for (std::string_view w : {"brdrs", "brdrth", "brdrsh", "brdrdb", "brdrdot", "brdrdash", "brdrhair",
+                                   "brdrdashsm", "brdrdashd", "brdrdashdd", "brdrtriple", "brdrwavy",
+                                   "brdrinset", "brdroutset", "brdremboss", "brdrengrave", "brdrframe"})
+            t[w] = {Kw::BrdrStyle};
+        t["clcbpat"] = {Kw::ClCbPat};
+        t["trgaph"] = {Kw::TrGaph};
         t["ls"] = {Kw::Ls};
         t["ilvl"] = {Kw::Ilvl};
 
@@ -216,6 +248,7 @@ KwInfo lookup(std::string_view word)
 int charsetCodePage(int charset)
 {
     switch (charset) {
+    case 0: return 1252; // Windows' ANSI charset, whatever the document's code page
     case 2: return kSymbolCodePage;
     case 77: return 10000;
     case 78: case 128: return 932;
@@ -241,12 +274,18 @@ int charsetCodePage(int charset)
 // Converts bytes of a Windows code page to text, one cached converter per code page.
 class CodePages {
 public:
-    QString decode(QByteArrayView bytes, int codePage)
+    // clean, when given, tells whether every byte was part of a character of the code page.
+    QString decode(QByteArrayView bytes, int codePage, bool *clean = nullptr)
     {
         QStringDecoder *decoder = find(codePage);
-        if (!decoder)
+        if (!decoder) {
+            if (clean)
+                *clean = true;
             return QString::fromLatin1(bytes);
+        }
         QString text = decoder->decode(bytes);
+        if (clean)
+            *clean = !decoder->hasError() && !text.contains(QChar::ReplacementCharacter);
         // A trailing lone lead byte must not pair with the next, unrelated run.
         decoder->resetState();
         return text;
@@ -305,6 +344,8 @@ enum class Dest : quint8 {
     EmbeddedData, // hex of an embedded file's bytes, inside a picture
     Pn,         // old-style numbering description of the paragraph
     ListMarker, // \pntext / \listtext: the bullet as text, which the list itself draws
+    FieldInst,  // a field's instruction
+    TableProps, // \nesttableprops: only the row's definition is read
 };
 
 struct CharState {
@@ -320,6 +361,7 @@ struct CharState {
     bool strike = false;
     bool protect = false;
     bool hidden = false;
+    int field = 0; // 1 + the index of the field whose result this is; 0: none
     bool operator==(const CharState &) const = default;
 };
 
@@ -328,6 +370,7 @@ struct ParaState {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0, sl = 0;
     bool slMult = false;
     bool inTable = false;
+    int itap = 1; // the nesting depth of the table the paragraph is in, with inTable
     int pnLevel = -1; // from \pn: -1 not numbered
     int ls = 0;
     int ilvl = 0;
@@ -338,19 +381,41 @@ struct Group {
     CharState chr;
     ParaState para;
     int uc = 1;
-    bool nestProps = false; // \nesttableprops: skipped, but its \nestrow ends a row of a nested table
     bool upr = false;      // an \upr group: of its subgroups only the \ud one is read
     bool uprChild = false; // a subgroup of \upr, skipped unless it turns out to be \ud
     Dest uprDest = Dest::Text;
+    int field = -1; // the field this group belongs to
 };
 
 struct FontEntry {
     QString name;
     int codePage = -1;
+    bool ansi = false; // \fcharset0
+};
+
+struct Field {
+    QString instruction;
+};
+
+// A cell's place in the row: its right edge and how it merges with its neighbours.
+struct CellDef {
+    int right = 0; // twips
+    bool vFirst = false, vCont = false, hFirst = false, hCont = false;
+    bool border = false;
+    int shade = 0; // colour index
+};
+
+struct RowDef {
+    std::vector<CellDef> cells;
+    int gap = 108; // half the space between cells, twips
+    bool border = false;
 };
 
 struct Picture {
     Kw kind = Kw::Unknown;
+    QString kindName;
+    QByteArray kindWord;  // the control word that names the kind, with its parameter
+    qsizetype start = -1; // where "\pict" begins in the file
     QByteArray data;
     int nibble = -1;
     int picw = 0, pich = 0, goalw = 0, goalh = 0, scalex = 100, scaley = 100, bpp = 0, wbpl = 0;
@@ -373,6 +438,7 @@ int hexValue(char c)
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWholeGroup(QByteArrayView g);
 
 quint32 le32(const QByteArray &b, qsizetype at)
 {
@@ -475,11 +541,37 @@ QImage loadWBitmap(const Picture &p)
     return image;
 }
 
+// Where text goes: the document, or the cell of a table being read.
+struct Output {
+    QTextCursor cursor;
+    bool pendingBreak = false;
+    bool blockHasContent = false;
+    bool paraHasMarker = false;
+    bool prevItem = false;
+    std::array<QTextList *, 9> lists{};
+};
+
+struct RowBuild {
+    std::vector<std::unique_ptr<QTextDocument>> cells;
+    RowDef def;
+};
+
+// A table being read. Its cells are read into documents of their own; the table is made once its
+// last row is known, because rows may cut the width into different columns.
+struct TableBuild {
+    std::vector<RowBuild> rows;
+    RowBuild row;
+    std::unique_ptr<QTextDocument> cell; // the cell being read, when inCell
+    bool inCell = false;
+    Output outer; // where the table goes
+};
+
 class Reader {
 public:
     Reader(QByteArrayView data, QTextDocument &doc) : m_data(data), m_doc(doc), m_cursor(&doc) {}
 
     void run(qsizetype start);
+    QStringList lost() const { return m_lost; }
 
 private:
     Group &top() { return m_stack.back(); }
@@ -497,7 +589,7 @@ private:
     // Dispatch by destination.
     void textWord(const KwInfo &info, bool hasParam, int param);
     void fontWord(Kw kw, int param);
-    void pictWord(Kw kw, bool hasParam, int param);
+    void pictWord(Kw kw, std::string_view word, bool hasParam, int param);
 
     // Text.
     int codePage() const;
@@ -512,14 +604,25 @@ private:
     void materializeBreak();
     void paragraphEnd();
     void applyParagraph(const ParaState &para);
-    void cellEnd();
-    void rowEnd();
+    // Tables.
+    int paraLevel() const;
+    void syncLevel(int level, bool openCell = true);
+    void beginTable();
+    void endTable();
+    void startCell();
+    void endCell();
+    void endCellAt(int level);
+    void endRowAt(int level);
+    void tableWord(Kw kw, int param);
+    void buildTable(TableBuild &t);
+    Output saveOutput() const;
+    void restoreOutput(const Output &o);
 
     // Tables and pictures.
     void commitFont();
     void startFont(int number);
     void commitColour();
-    void finishPicture();
+    void finishPicture(bool closed);
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
@@ -547,7 +650,6 @@ private:
     bool m_pendingBreak = false; // a paragraph was ended; its successor is created on demand
     bool m_blockHasContent = false;
     bool m_paraHasMarker = false; // \pntext or \listtext seen in this paragraph
-    int m_pendingCells = 0;       // cell separators waiting for more text in the row
     bool m_prevItem = false;
     std::array<QTextList *, 9> m_lists{};
 
@@ -562,6 +664,17 @@ private:
 
     Picture m_pict;
     std::size_t m_pictDepth = 0;
+    qsizetype m_wordStart = 0; // where the control word being handled begins
+    std::map<std::tuple<QString, int, int>, QImage> m_boxes; // boxes of pictures that cannot be drawn
+
+    std::vector<Field> m_fields;
+
+    RowDef m_rowDef;     // the row definition in effect (\trowd ... \cellx)
+    CellDef m_cellDef;   // the cell being defined, up to its \cellx
+    int m_borderOf = 0;  // what a border style word describes: 1 the cell, 2 the row, 0 neither
+    std::vector<TableBuild> m_tables; // tables being read, outermost first
+
+    QStringList m_lost; // what the file holds that the document cannot, in the order met
 };
 
 void Reader::run(qsizetype start)
@@ -595,6 +708,7 @@ void Reader::run(qsizetype start)
         closeGroup();
     m_highSurrogate = 0;
     flushRun();
+    syncLevel(0);
     if (!m_pendingBreak)
         applyParagraph(m_finalPara);
     m_cursor.endEditBlock();
@@ -611,6 +725,7 @@ void Reader::control()
         return;
     }
     const qsizetype begin = m_pos;
+    m_wordStart = begin - 1;
     while (m_pos < n && isLetter(d[m_pos]))
         ++m_pos;
     const std::string_view word(d + begin, std::size_t(m_pos - begin));
@@ -666,20 +781,76 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         g.uprChild = false;
         return;
     }
-    if (g.nestProps && info.kw == Kw::Row) {
-        rowEnd();
+    if (g.dest == Dest::TableProps) {
+        // Nested tables define their rows after the cells, in a group of their own.
+        if (info.kw == Kw::NestRow)
+            endRowAt(std::max(2, paraLevel()));
+        else
+            tableWord(info.kw, param);
         return;
     }
     if (g.dest == Dest::Skip || g.dest == Dest::ListMarker)
         return;
+    // Destinations belong in the body. Anywhere else (a font table, a picture, a field's instruction)
+    // one comes only from a damaged file, and reading it would change what the rest of the file
+    // means: a picture kept as the file held it would then read differently once written back.
+    if (g.dest != Dest::Text) {
+        switch (info.kw) {
+        case Kw::EmbeddedName:
+        case Kw::EmbeddedData:
+            if (g.dest == Dest::Pict)
+                break;
+            [[fallthrough]];
+        case Kw::SkipDest: case Kw::LostDest: case Kw::FontTable: case Kw::ColorTable: case Kw::Pict:
+        case Kw::PnText: case Kw::Pn: case Kw::NestTableProps: case Kw::Field: case Kw::FldInst:
+        case Kw::FldRslt: case Kw::Upr:
+            g.dest = Dest::Skip;
+            return;
+        case Kw::Ansi: case Kw::Mac: case Kw::Pc: case Kw::Pca: case Kw::AnsiCpg: case Kw::Deff:
+            return;
+        default:
+            break;
+        }
+    }
 
     switch (info.kw) {
     case Kw::NestTableProps:
-        g.dest = Dest::Skip;
-        g.nestProps = true;
+        g.dest = g.dest == Dest::Text ? Dest::TableProps : Dest::Skip;
         return;
     case Kw::SkipDest:
         g.dest = Dest::Skip;
+        return;
+    case Kw::LostDest:
+        if (g.dest == Dest::Text) {
+            const auto lose = [this](const QString &what) {
+                if (!m_lost.contains(what))
+                    m_lost.append(what);
+            };
+            if (word.starts_with("header") || word.starts_with("footer"))
+                lose(QStringLiteral("页眉和页脚"));
+            else if (word == "footnote")
+                lose(QStringLiteral("脚注"));
+            else if (word == "annotation")
+                lose(QStringLiteral("批注"));
+            else if (word == "objdata")
+                lose(QStringLiteral("嵌入的对象"));
+            else
+                lose(QStringLiteral("图形和文本框"));
+        }
+        g.dest = Dest::Skip;
+        return;
+    case Kw::Field:
+        if (g.dest == Dest::Text) {
+            g.field = int(m_fields.size());
+            m_fields.emplace_back();
+        }
+        return;
+    case Kw::FldInst:
+        g.dest = g.dest == Dest::Text && g.field >= 0 ? Dest::FieldInst : Dest::Skip;
+        return;
+    case Kw::FldRslt:
+        if (g.field >= 0)
+            g.chr.field = g.field + 1;
         return;
     case Kw::FontTable:
         g.dest = Dest::FontTable;
@@ -698,6 +869,7 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         flushRun();
         g.dest = Dest::Pict;
         m_pict = Picture{};
+        m_pict.start = m_wordStart;
         m_pictDepth = m_stack.size();
         return;
     case Kw::EmbeddedName:
@@ -774,7 +946,7 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         }
         break;
     case Dest::Pict:
-        pictWord(info.kw, hasParam, param);
+        pictWord(info.kw, word, hasParam, param);
         break;
     case Dest::Pn:
         if (info.kw == Kw::PnLvl)
@@ -786,6 +958,10 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         break;
     case Dest::Skip:
     case Dest::ListMarker:
+    case Dest::FieldInst:
+    case Dest::TableProps:
+    case Dest::EmbeddedName:
+    case Dest::EmbeddedData:
         break;
     }
 }
@@ -806,7 +982,7 @@ void Reader::controlSymbol(char c)
         if (consumeSkip() || m_stack.empty())
             return;
         const Dest dest = top().dest;
-        if (dest == Dest::Text || dest == Dest::FontTable)
+        if (dest == Dest::Text || dest == Dest::FontTable || dest == Dest::FieldInst)
             textByte(char(hi << 4 | lo));
         return;
     }
@@ -815,7 +991,7 @@ void Reader::controlSymbol(char c)
         if (consumeSkip() || m_stack.empty())
             return;
         const Dest dest = top().dest;
-        if (dest == Dest::Text || dest == Dest::FontTable)
+        if (dest == Dest::Text || dest == Dest::FontTable || dest == Dest::FieldInst)
             textByte(c);
         return;
     }
@@ -860,6 +1036,7 @@ void Reader::plainBytes(QByteArrayView bytes)
             continue;
         switch (dest) {
         case Dest::Text:
+        case Dest::FieldInst:
             if (uchar(c) >= 0x20 || c == '\t')
                 textByte(c);
             break;
@@ -912,7 +1089,6 @@ void Reader::openGroup()
     }
     Group child = m_stack.empty() ? Group{} : m_stack.back();
     child.uprChild = false;
-    child.nestProps = false;
     if (child.upr) {
         child.uprChild = true;
         child.uprDest = child.dest;
@@ -947,7 +1123,7 @@ void Reader::closeGroup()
         return;
     }
     if (endsPicture)
-        finishPicture();
+        finishPicture(m_pos > 0 && m_pos <= m_data.size() && m_data[m_pos - 1] == '}');
     if (closed.dest == Dest::Pn)
         top().para.pnLevel = closed.para.pnLevel;
 }
@@ -991,29 +1167,64 @@ void Reader::textWord(const KwInfo &info, bool hasParam, int param)
     case Kw::Sl: p.sl = twips(); break;
     case Kw::SlMult: p.slMult = on; break;
     case Kw::InTbl: p.inTable = true; break;
+    case Kw::Itap:
+        p.itap = std::clamp(param, 0, 16);
+        p.inTable = p.itap > 0;
+        break;
     case Kw::Ls: p.ls = std::max(param, 0); break;
     case Kw::Ilvl: p.ilvl = std::clamp(param, 0, 8); break;
 
     case Kw::Par:
-        // Paragraphs inside a cell stay in the row's line, which is the table's one line of text.
-        if (p.inTable) {
-            if (m_blockHasContent)
-                deliver(u"\u2028");
-        } else {
-            paragraphEnd();
-        }
+        syncLevel(paraLevel());
+        paragraphEnd();
         break;
     case Kw::Page:
         if (m_blockHasContent)
             paragraphEnd();
         break;
-    case Kw::Cell: cellEnd(); break;
-    case Kw::Row: rowEnd(); break;
+    case Kw::Cell: endCellAt(1); break;
+    case Kw::NestCell: endCellAt(std::max(2, paraLevel())); break;
+    case Kw::Row: endRowAt(1); break;
+    case Kw::NestRow: endRowAt(std::max(2, paraLevel())); break;
     case Kw::Char: {
         const char16_t ch = info.ch;
         deliver(QStringView(&ch, 1));
         break;
     }
+    default: tableWord(info.kw, param); break;
+    }
+}
+
+void Reader::tableWord(Kw kw, int param)
+{
+    switch (kw) {
+    case Kw::Trowd:
+        m_rowDef = RowDef{};
+        m_cellDef = CellDef{};
+        m_borderOf = 0;
+        break;
+    case Kw::Cellx:
+        m_cellDef.right = std::clamp(param, -kMaxTwips, kMaxTwips);
+        if (m_rowDef.cells.size() < std::size_t(4 * kMaxColumns))
+            m_rowDef.cells.push_back(m_cellDef);
+        m_cellDef = CellDef{};
+        m_borderOf = 0;
+        break;
+    case Kw::ClvMgf: m_cellDef.vFirst = true; break;
+    case Kw::ClvMrg: m_cellDef.vCont = true; break;
+    case Kw::ClMgf: m_cellDef.hFirst = true; break;
+    case Kw::ClMrg: m_cellDef.hCont = true; break;
+    case Kw::ClBrdr: m_borderOf = 1; break;
+    case Kw::TrBrdr: m_borderOf = 2; break;
+    case Kw::BrdrNone: m_borderOf = 0; break;
+    case Kw::BrdrStyle:
+        if (m_borderOf == 1)
+            m_cellDef.border = true;
+        else if (m_borderOf == 2)
+            m_rowDef.border = true;
+        break;
+    case Kw::ClCbPat: m_cellDef.shade = std::max(param, 0); break;
+    case Kw::TrGaph: m_rowDef.gap = std::clamp(param, 0, 2000); break;
     default: break;
     }
 }
@@ -1028,16 +1239,27 @@ void Reader::fontWord(Kw kw, int param)
     }
 }
 
-void Reader::pictWord(Kw kw, bool hasParam, int param)
+void Reader::pictWord(Kw kw, std::string_view word, bool hasParam, int param)
 {
     Picture &p = m_pict;
     const int v = std::max(param, 0);
+    if (kw == Kw::PngBlip || kw == Kw::JpegBlip || kw == Kw::DiBitmap || kw == Kw::WBitmap || kw == Kw::OtherBlip) {
+        p.kindWord = QByteArray(word.data(), qsizetype(word.size()));
+        if (hasParam)
+            p.kindWord += QByteArray::number(param);
+    }
     switch (kw) {
-    case Kw::PngBlip:
-    case Kw::JpegBlip:
+    case Kw::PngBlip: p.kind = kw; p.kindName = QStringLiteral("PNG"); break;
+    case Kw::JpegBlip: p.kind = kw; p.kindName = QStringLiteral("JPEG"); break;
     case Kw::DiBitmap:
-    case Kw::WBitmap:
-    case Kw::OtherBlip: p.kind = kw; break;
+    case Kw::WBitmap: p.kind = kw; p.kindName = QStringLiteral("BMP"); break;
+    case Kw::OtherBlip:
+        p.kind = kw;
+        p.kindName = word == "wmetafile" ? QStringLiteral("WMF")
+            : word == "emfblip"          ? QStringLiteral("EMF")
+            : word == "macpict"          ? QStringLiteral("PICT")
+                                         : QStringLiteral("OS/2");
+        break;
     case Kw::PicW: p.picw = v; break;
     case Kw::PicH: p.pich = v; break;
     case Kw::PicWGoal: p.goalw = v; break;
@@ -1064,11 +1286,33 @@ int Reader::codePage() const
     return cp > 0 ? cp : m_docCodePage;
 }
 
+bool isDoubleByteCodePage(int cp)
+{
+    return cp == 932 || cp == 936 || cp == 949 || cp == 950 || cp == 54936;
+}
+
 void Reader::flushBytes()
 {
     if (m_bytes.isEmpty())
         return;
-    const QString text = m_bytesHigh ? m_codePages.decode(m_bytes, codePage()) : QString::fromLatin1(m_bytes);
+    QString text;
+    if (m_bytesHigh) {
+        const int cp = codePage();
+        // Some Chinese writers leave a Chinese font at charset 0 and still write its text in the
+        // document's code page: bytes that read as whole characters there are taken as such, and
+        // anything else (a lone cp1252 bullet, say) as cp1252.
+        if (cp == 1252 && isDoubleByteCodePage(m_docCodePage)) {
+            bool clean = false;
+            text = m_codePages.decode(m_bytes, m_docCodePage, &clean);
+            clean = clean && std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x2e80; });
+            if (!clean)
+                text = m_codePages.decode(m_bytes, cp);
+        } else {
+            text = m_codePages.decode(m_bytes, cp);
+        }
+    } else {
+        text = QString::fromLatin1(m_bytes);
+    }
     m_bytes.resize(0);
     m_bytesHigh = false;
     emitText(text);
@@ -1117,17 +1361,23 @@ void Reader::deliver(QStringView text)
         m_fontName += text;
         return;
     }
+    if (g.dest == Dest::FieldInst) {
+        if (g.field >= 0 && m_fields[std::size_t(g.field)].instruction.size() < 4096)
+            m_fields[std::size_t(g.field)].instruction += text;
+        return;
+    }
     if (g.dest != Dest::Text || g.chr.hidden)
         return;
+    const int level = paraLevel();
+    if (level < int(m_tables.size()) && !m_tables.back().row.cells.empty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; }))
+        return; // blanks between the cells of a row, outside any cell
+    syncLevel(level);
     if (!m_run.isEmpty() && !(m_runState == g.chr))
         flushRun();
     materializeBreak();
     if (m_run.isEmpty())
         m_runState = g.chr;
-    if (m_pendingCells > 0) {
-        m_run.append(QString(m_pendingCells, u'\t'));
-        m_pendingCells = 0;
-    }
     // Characters with a structural meaning in QTextDocument, or none at all, are not text here.
     const auto unwanted = [](QChar ch) {
         const char16_t u = ch.unicode();
@@ -1182,6 +1432,15 @@ QTextCharFormat Reader::charFormat(const CharState &c) const
         f.setBaselineOffset(c.raise * 100.0 / c.halfPoints);
     if (c.protect)
         f.setProperty(richtext::ProtectedProperty, true);
+    if (c.field > 0 && std::size_t(c.field) <= m_fields.size()) {
+        const QString instruction = m_fields[std::size_t(c.field) - 1].instruction.trimmed();
+        f.setProperty(richtext::FieldInstructionProperty, instruction);
+        f.setProperty(richtext::FieldIdProperty, c.field);
+        if (const QString href = richtext::hyperlinkTarget(instruction); !href.isEmpty()) {
+            f.setAnchor(true);
+            f.setAnchorHref(href);
+        }
+    }
     return f;
 }
 
@@ -1203,7 +1462,6 @@ void Reader::paragraphEnd()
     m_pendingBreak = true;
     m_blockHasContent = false;
     m_paraHasMarker = false;
-    m_pendingCells = 0;
 }
 
 void Reader::applyParagraph(const ParaState &p)
@@ -1257,19 +1515,271 @@ void Reader::applyParagraph(const ParaState &p)
     m_prevItem = true;
 }
 
-void Reader::cellEnd()
+int Reader::paraLevel() const
 {
-    // The separator is only written once more text follows, so a row does not end in tabs.
-    flushRun();
-    ++m_pendingCells;
+    const ParaState &p = m_stack.empty() ? m_finalPara : m_stack.back().para;
+    return p.inTable ? std::max(p.itap, 1) : 0;
 }
 
-void Reader::rowEnd()
+Output Reader::saveOutput() const
 {
-    m_pendingCells = 0;
-    // Rows of empty cells, such as the continuations of vertically merged cells, leave no line.
-    if (m_blockHasContent)
-        paragraphEnd();
+    return Output{m_cursor, m_pendingBreak, m_blockHasContent, m_paraHasMarker, m_prevItem, m_lists};
+}
+
+void Reader::restoreOutput(const Output &o)
+{
+    m_cursor = o.cursor;
+    m_pendingBreak = o.pendingBreak;
+    m_blockHasContent = o.blockHasContent;
+    m_paraHasMarker = o.paraHasMarker;
+    m_prevItem = o.prevItem;
+    m_lists = o.lists;
+}
+
+// Makes text go where a paragraph of this table depth belongs: tables deeper than that are
+// finished, missing ones begun, and (openCell) a cell of the innermost one is open.
+void Reader::syncLevel(int level, bool openCell)
+{
+    level = std::clamp(level, 0, 16);
+    while (int(m_tables.size()) > level)
+        endTable();
+    while (int(m_tables.size()) < level) {
+        // A nested table sits in a cell of the table around it.
+        if (!m_tables.empty() && !m_tables.back().inCell)
+            startCell();
+        beginTable();
+    }
+    if (level > 0 && openCell && !m_tables.back().inCell)
+        startCell();
+}
+
+void Reader::beginTable()
+{
+    flushRun();
+    TableBuild t;
+    t.outer = saveOutput();
+    m_tables.push_back(std::move(t));
+}
+
+void Reader::startCell()
+{
+    flushRun();
+    TableBuild &t = m_tables.back();
+    t.cell = std::make_unique<QTextDocument>();
+    t.cell->setUndoRedoEnabled(false);
+    t.cell->setDefaultFont(m_doc.defaultFont());
+    t.inCell = true;
+    restoreOutput(Output{QTextCursor(t.cell.get())});
+}
+
+void Reader::endCell()
+{
+    TableBuild &t = m_tables.back();
+    if (!t.inCell)
+        return;
+    flushRun();
+    if (!m_pendingBreak)
+        applyParagraph(m_stack.empty() ? m_finalPara : top().para);
+    t.inCell = false;
+    if (t.row.cells.size() < std::size_t(kMaxColumns)) {
+        t.row.cells.push_back(std::move(t.cell));
+        return;
+    }
+    // Cells past the widest row a table may have join the last one.
+    QTextCursor last(t.row.cells.back().get());
+    last.movePosition(QTextCursor::End);
+    last.insertBlock();
+    last.insertFragment(QTextDocumentFragment(t.cell.get()));
+    t.cell.reset();
+}
+
+void Reader::endCellAt(int level)
+{
+    syncLevel(level);
+    endCell();
+}
+
+void Reader::endRowAt(int level)
+{
+    if (m_tables.empty())
+        return;
+    syncLevel(std::min(level, int(m_tables.size())), false);
+    TableBuild &t = m_tables.back();
+    // Text after the last \cell of a row still belongs to a cell of it.
+    if (t.inCell) {
+        if (m_blockHasContent || m_pendingBreak || t.cell->characterCount() > 1)
+            endCell();
+        else
+            t.inCell = false;
+    }
+    if (t.row.cells.empty())
+        return;
+    t.row.def = m_rowDef;
+    t.rows.push_back(std::move(t.row));
+    t.row = RowBuild{};
+}
+
+void Reader::endTable()
+{
+    {
+        TableBuild &t = m_tables.back();
+        if (t.inCell)
+            endCell();
+        if (!t.row.cells.empty()) {
+            t.row.def = m_rowDef;
+            t.rows.push_back(std::move(t.row));
+        }
+    }
+    TableBuild t = std::move(m_tables.back());
+    m_tables.pop_back();
+    flushRun();
+    restoreOutput(t.outer);
+    if (!t.rows.empty())
+        buildTable(t);
+}
+
+namespace {
+
+// A cell's place in the table: its first row and column and how many of each it covers.
+struct Placed {
+    int row = 0, column = 0, rows = 1, columns = 1;
+    QTextDocument *content = nullptr;
+    int shade = 0;
+};
+
+} // namespace
+
+void Reader::buildTable(TableBuild &t)
+{
+    // The columns are cut wherever any row has a cell edge.
+    std::vector<std::vector<int>> rowEdges(t.rows.size());
+    std::vector<int> grid;
+    const RowDef *lastDef = nullptr;
+    bool border = false;
+    int gap = 108;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const RowDef &def = !t.rows[r].def.cells.empty() || !lastDef ? t.rows[r].def : *lastDef;
+        if (!def.cells.empty())
+            lastDef = &def;
+        border = border || def.border;
+        gap = def.gap;
+        std::vector<int> &edges = rowEdges[r];
+        int previous = std::numeric_limits<int>::min();
+        for (std::size_t i = 0; i < t.rows[r].cells.size(); ++i) {
+            int edge = i < def.cells.size() ? def.cells[i].right : (i == 0 ? 1440 : previous + 1440);
+            if (i < def.cells.size())
+                border = border || def.cells[i].border;
+            if (edge <= previous)
+                edge = previous + 1;
+            edges.push_back(edge);
+            previous = edge;
+        }
+        grid.insert(grid.end(), edges.begin(), edges.end());
+    }
+    std::sort(grid.begin(), grid.end());
+    grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+    const bool byEdges = !grid.empty() && grid.size() <= std::size_t(kMaxColumns);
+    std::size_t columns = grid.size();
+    if (!byEdges) {
+        columns = 1;
+        for (const RowBuild &row : t.rows)
+            columns = std::max(columns, row.cells.size());
+    }
+    const auto columnOf = [&grid](int edge) {
+        return int(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin());
+    };
+
+    // Place every cell; merged continuations widen or lengthen the cell they continue.
+    std::vector<Placed> placed;
+    std::vector<int> above(columns, -1); // per column: the placed cell a vertical merge continues
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        RowBuild &row = t.rows[r];
+        const RowDef &def = row.def.cells.empty() && r > 0 ? t.rows[r - 1].def : row.def;
+        int next = 0;
+        int lastPlaced = -1;     // the cell the previous one of this row went into
+        bool lastCovered = false; // ... as the continuation of a vertical merge
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const CellDef cd = i < def.cells.size() ? def.cells[i] : CellDef{};
+            const int first = next;
+            const int last = byEdges ? columnOf(rowEdges[r][i]) : int(i);
+            next = last + 1;
+            if (first > last || first >= int(columns))
+                continue;
+            if (cd.hCont && lastPlaced >= 0) {
+                // A horizontal merge widens the cell it continues (in the row that cell starts in).
+                if (!lastCovered) {
+                    Placed &p = placed[std::size_t(lastPlaced)];
+                    p.columns = std::max(p.columns, last - p.column + 1);
+                    for (int c = first; c <= last; ++c)
+                        above[std::size_t(c)] = above[std::size_t(p.column)];
+                }
+                continue;
+            }
+            if (cd.vCont && above[std::size_t(first)] >= 0) {
+                const int owner = above[std::size_t(first)];
+                Placed &p = placed[std::size_t(owner)];
+                if (p.column == first && p.row + p.rows == int(r)) {
+                    ++p.rows;
+                    lastPlaced = owner;
+                    lastCovered = true;
+                    continue;
+                }
+            }
+            lastCovered = false;
+            Placed p{int(r), first, 1, last - first + 1, row.cells[i].get(), cd.shade};
+            placed.push_back(p);
+            lastPlaced = int(placed.size()) - 1;
+            for (int c = first; c <= last; ++c)
+                above[std::size_t(c)] = cd.vFirst || cd.vCont ? lastPlaced : -1;
+        }
+    }
+
+    QTextTableFormat tf;
+    tf.setCellSpacing(0);
+    tf.setCellPadding(gap / 15.0);
+    tf.setBorderCollapse(true);
+    tf.setBorder(border ? 1 : 0);
+    tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    tf.setBorderBrush(QColor(Qt::black));
+    if (byEdges) {
+        QList<QTextLength> widths;
+        QList<int> twips;
+        // Edges are measured from the row's left side, which is 0 for nearly every writer.
+        int left = 0;
+        for (const int edge : grid) {
+            widths.append(QTextLength(QTextLength::FixedLength, std::max(15, edge - left) / 15.0));
+            twips.append(edge);
+            left = edge;
+        }
+        tf.setColumnWidthConstraints(widths);
+        tf.setProperty(richtext::TableColumnTwipsProperty, QVariant::fromValue(twips));
+    }
+    QTextTable *table = m_cursor.insertTable(int(t.rows.size()), int(columns), tf);
+    for (const Placed &p : placed)
+        if (p.rows > 1 || p.columns > 1)
+            table->mergeCells(p.row, p.column, p.rows, p.columns);
+    for (const Placed &p : placed) {
+        const QTextTableCell cell = table->cellAt(p.row, p.column);
+        if (p.shade > 0 && std::size_t(p.shade) < m_colours.size() && m_colours[std::size_t(p.shade)].isValid()) {
+            QTextTableCellFormat cf = cell.format().toTableCellFormat();
+            cf.setBackground(m_colours[std::size_t(p.shade)]);
+            QTextTableCell(cell).setFormat(cf);
+        }
+        if (!p.content || p.content->isEmpty())
+            continue;
+        QTextCursor at = cell.firstCursorPosition();
+        at.insertFragment(QTextDocumentFragment(p.content));
+        // A fragment does not bring its first paragraph's format along.
+        QTextBlockFormat first = p.content->firstBlock().blockFormat();
+        first.clearProperty(QTextFormat::ObjectIndex);
+        QTextCursor(cell.firstCursorPosition()).setBlockFormat(first);
+    }
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_pendingBreak = false;
+    m_blockHasContent = false;
+    m_paraHasMarker = false;
+    m_prevItem = false;
+    m_lists.fill(nullptr);
 }
 
 void Reader::startFont(int number)
@@ -1305,56 +1815,136 @@ void Reader::commitColour()
     m_colourSet = false;
 }
 
-void Reader::finishPicture()
+void Reader::finishPicture(bool closed)
 {
     Picture p = std::exchange(m_pict, Picture{});
     m_pictDepth = 0;
     if (m_stack.empty() || top().dest != Dest::Text || top().chr.hidden)
         return;
     QImage image;
-    QString format;
     switch (p.kind) {
-    case Kw::PngBlip:
-        image = loadImage(p.data, "PNG");
-        format = QStringLiteral("png");
-        break;
-    case Kw::JpegBlip:
-        image = loadImage(p.data, "JPEG");
-        format = QStringLiteral("jpeg");
-        break;
+    case Kw::PngBlip: image = loadImage(p.data, "PNG"); break;
+    case Kw::JpegBlip: image = loadImage(p.data, "JPEG"); break;
     case Kw::DiBitmap: image = loadDib(p.data); break;
     case Kw::WBitmap: image = loadWBitmap(p); break;
     default: break;
     }
-    if (image.isNull()) {
-        deliver(picturePlaceholder());
-        return;
-    }
-    // Goal sizes are twips; without them the picture's own pixels are its size.
-    double width = p.goalw > 0 ? p.goalw / 15.0 : image.width();
-    double height = p.goalh > 0 ? p.goalh / 15.0 : image.height();
+    // Goal sizes are twips; without them the picture's own pixels (or, for a metafile, its
+    // extent in hundredths of a millimetre) are its size.
+    double width = 0, height = 0;
+    if (p.goalw > 0)
+        width = p.goalw / 15.0;
+    else if (!image.isNull())
+        width = image.width();
+    else if (p.picw > 0)
+        width = p.kind == Kw::OtherBlip ? p.picw * 96.0 / 2540 : p.picw;
+    if (p.goalh > 0)
+        height = p.goalh / 15.0;
+    else if (!image.isNull())
+        height = image.height();
+    else if (p.pich > 0)
+        height = p.kind == Kw::OtherBlip ? p.pich * 96.0 / 2540 : p.pich;
     if (p.scalex > 0)
         width = width * p.scalex / 100.0;
     if (p.scaley > 0)
         height = height * p.scaley / 100.0;
+    width = std::clamp(width, 0.0, 20000.0);
+    height = std::clamp(height, 0.0, 20000.0);
+    if (image.isNull()) {
+        if (width <= 0)
+            width = height > 0 ? height : 96;
+        if (height <= 0)
+            height = width;
+        // Pictures of one kind and size share one box.
+        const std::tuple key{p.kindName, int(width), int(height)};
+        auto it = m_boxes.find(key);
+        if (it == m_boxes.end())
+            it = m_boxes.emplace(key, richtext::pictureBox(p.kindName, width, height)).first;
+        image = it->second;
+    }
+    const int level = paraLevel();
+    syncLevel(level);
     flushRun();
     materializeBreak();
-    if (m_pendingCells > 0) {
-        m_cursor.insertText(QString(m_pendingCells, u'\t'), charFormat(top().chr));
-        m_pendingCells = 0;
-    }
     const bool keep = p.kind == Kw::PngBlip || p.kind == Kw::JpegBlip;
-    richtext::insertPicture(m_cursor, image, keep ? p.data : QByteArray(), keep ? format : QString(),
-                            width, height);
+    richtext::insertPicture(m_cursor, image, keep ? p.data : QByteArray(),
+                            p.kind == Kw::JpegBlip ? QStringLiteral("jpeg") : QStringLiteral("png"), width, height);
+    // The format of the character before the cursor: the picture just inserted.
+    const QTextImageFormat inserted = m_cursor.charFormat().toImageFormat();
+    QTextCursor made(m_cursor);
+    made.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    QByteArray group;
+    if (closed && p.start >= 0 && p.start < m_pos) {
+        // The group as the file holds it, from its brace to its brace, to be written back as it was.
+        group = "{" + m_data.sliced(p.start, m_pos - p.start).toByteArray();
+        if (!isWholeGroup(group))
+            group.clear();
+    }
+    if (group.isEmpty()) {
+        // A file cut short inside the picture: what was read of it, in a group of its own.
+        group = "{\\pict";
+        if (!p.kindWord.isEmpty())
+            group += "\\" + p.kindWord;
+        for (const auto &[name, value] : {std::pair{"\\picw", p.picw}, std::pair{"\\pich", p.pich},
+                                          std::pair{"\\picwgoal", p.goalw}, std::pair{"\\pichgoal", p.goalh}})
+            if (value > 0)
+                group += name + QByteArray::number(value);
+        group += ' ' + p.data.toHex() + '}';
+    }
+    f.setProperty(richtext::PictureRtfProperty, group);
+    f.setProperty(richtext::PictureRtfSizeProperty, QSizeF(inserted.width(), inserted.height()));
+    f.setProperty(richtext::PictureKindProperty, p.kindName.isEmpty() ? QStringLiteral("?") : p.kindName);
     if (p.embedded) {
-        QTextCursor made(m_cursor);
-        made.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        QTextCharFormat f;
         f.setProperty(richtext::EmbeddedNameProperty, QString::fromUtf8(p.embeddedName));
         f.setProperty(richtext::EmbeddedDataProperty, p.embeddedData);
-        made.mergeCharFormat(f);
     }
+    made.mergeCharFormat(f);
+    // A picture in a table cell lives in the cell's own document until the table is made.
+    if (m_cursor.document() != &m_doc)
+        m_doc.addResource(QTextDocument::ImageResource, QUrl(inserted.name()), image);
     m_blockHasContent = true;
+}
+
+// Whether the bytes are one group that ends where they end, read as a reader reads them on their own
+// (escaped braces and \bin data do not count).
+bool isWholeGroup(QByteArrayView g)
+{
+    int depth = 0;
+    const qsizetype n = g.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = g[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0)
+                return i == n - 1;
+        } else if (c == '\\' && i + 1 < n) {
+            if (!isLetter(g[i + 1])) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && isLetter(g[j]))
+                ++j;
+            const bool bin = QByteArrayView(g.data() + i + 1, j - i - 1) == "bin";
+            const bool negative = j + 1 < n && g[j] == '-' && isDigit(g[j + 1]);
+            if (negative)
+                ++j;
+            qint64 value = 0;
+            while (j < n && isDigit(g[j])) {
+                if (value < (qint64(1) << 40))
+                    value = value * 10 + (g[j] - '0');
+                ++j;
+            }
+            if (j < n && g[j] == ' ')
+                ++j;
+            if (bin && !negative)
+                j += std::min<qint64>(value, n - j);
+            i = j - 1;
+        }
+    }
+    return false;
 }
 
 qsizetype rtfStart(QByteArrayView data)
@@ -1374,7 +1964,7 @@ bool looksLikeRtf(QByteArrayView data)
     return rtfStart(data) >= 0;
 }
 
-bool read(QByteArrayView data, QTextDocument &doc)
+bool read(QByteArrayView data, QTextDocument &doc, QStringList *lost)
 {
     const qsizetype start = rtfStart(data);
     if (start < 0)
@@ -1383,7 +1973,10 @@ bool read(QByteArrayView data, QTextDocument &doc)
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
     doc.clear();
-    Reader(data, doc).run(start);
+    Reader reader(data, doc);
+    reader.run(start);
+    if (lost)
+        *lost = reader.lost();
     doc.setUndoRedoEnabled(undo);
     return true;
 }

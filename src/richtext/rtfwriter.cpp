@@ -5,10 +5,12 @@
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cctype>
@@ -62,7 +64,11 @@ public:
 private:
     void collect();
     void header();
-    void paragraph(const QTextBlock &block);
+    void items(QTextFrame::iterator begin, QTextFrame::iterator end, int level);
+    void table(const QTextTable *table, int level);
+    void rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
+    void paragraph(const QTextBlock &block, int level);
+    void fieldGroup(const QTextCharFormat &f, const std::vector<QTextFragment> &run);
     void listMarker(const QTextBlock &block, const QTextList *list);
     void textRun(const QTextCharFormat &format, QStringView text);
     void picture(const QTextImageFormat &format);
@@ -90,6 +96,7 @@ private:
     QStringList m_fonts;
     QHash<QString, int> m_fontIndex;
     QList<bool> m_fontCjk;
+    int m_tablesWritten = 0;
     int m_symbolFont = -1;
     QList<QRgb> m_colours;
     QHash<QRgb, int> m_colourIndex;
@@ -254,6 +261,11 @@ void Writer::collect()
     bool lists = false;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
         lists = lists || b.textList();
+        if (const auto *t = qobject_cast<const QTextTable *>(QTextCursor(b).currentFrame())) {
+            const QTextTableCell cell = t->cellAt(b.position());
+            if (cell.isValid())
+                addColour(cell.format().background());
+        }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const QTextCharFormat f = frag.charFormat();
@@ -347,10 +359,15 @@ void Writer::listMarker(const QTextBlock &block, const QTextList *list)
     word("li", 360 * (level + 1));
 }
 
-void Writer::paragraph(const QTextBlock &block)
+void Writer::paragraph(const QTextBlock &block, int level)
 {
     const QTextBlockFormat bf = block.blockFormat();
     word("pard");
+    if (level > 0) {
+        word("intbl");
+        if (level > 1)
+            word("itap", level);
+    }
     const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignHCenter)
         word("qc");
@@ -395,9 +412,34 @@ void Writer::paragraph(const QTextBlock &block)
     default: break;
     }
 
+    // Fragments of one field (or one link) are written inside one field group.
+    std::vector<QTextFragment> field;
+    QTextCharFormat fieldFormat;
+    const auto fieldKey = [](const QTextCharFormat &f) -> QString {
+        if (f.hasProperty(richtext::FieldInstructionProperty))
+            return QStringLiteral("%1\n%2").arg(f.intProperty(richtext::FieldIdProperty))
+                .arg(f.stringProperty(richtext::FieldInstructionProperty));
+        if (f.isAnchor() && !f.anchorHref().isEmpty())
+            return QStringLiteral("link\n") + f.anchorHref();
+        return QString();
+    };
+    const auto flushField = [&] {
+        if (!field.empty())
+            fieldGroup(fieldFormat, field);
+        field.clear();
+    };
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment frag = it.fragment();
         const QTextCharFormat f = frag.charFormat();
+        if (const QString key = fieldKey(f); !key.isEmpty()) {
+            if (!field.empty() && fieldKey(fieldFormat) != key)
+                flushField();
+            if (field.empty())
+                fieldFormat = f;
+            field.push_back(frag);
+            continue;
+        }
+        flushField();
         if (f.isImageFormat()) {
             // Identical pictures side by side share one fragment.
             for (qsizetype i = 0; i < frag.length(); ++i)
@@ -405,6 +447,198 @@ void Writer::paragraph(const QTextBlock &block)
         } else {
             textRun(f, frag.text());
         }
+    }
+    flushField();
+}
+
+void Writer::fieldGroup(const QTextCharFormat &f, const std::vector<QTextFragment> &run)
+{
+    QString instruction = f.stringProperty(richtext::FieldInstructionProperty);
+    if (instruction.isEmpty()) {
+        QString href = f.anchorHref();
+        href.remove(u'"');
+        instruction = QStringLiteral("HYPERLINK \"%1\"").arg(href);
+    }
+    m_out += "{\\field{\\*\\fldinst ";
+    m_delimit = false;
+    text(instruction);
+    m_out += "}{\\fldrslt ";
+    m_delimit = false;
+    m_uc = 1;
+    for (const QTextFragment &frag : run) {
+        const QTextCharFormat ff = frag.charFormat();
+        if (ff.isImageFormat()) {
+            for (qsizetype i = 0; i < frag.length(); ++i)
+                picture(ff.toImageFormat());
+        } else {
+            textRun(ff, frag.text());
+        }
+    }
+    m_out += "}}";
+    m_delimit = false;
+    m_uc = 1;
+}
+
+// The blocks and tables of a frame or a cell. level: how deep in tables they are (0: the body).
+void Writer::items(QTextFrame::iterator begin, QTextFrame::iterator end, int level)
+{
+    struct Item {
+        QTextBlock block;
+        const QTextFrame *frame = nullptr;
+    };
+    std::vector<Item> list;
+    for (auto it = begin; it != end; ++it) {
+        if (QTextFrame *f = it.currentFrame())
+            list.push_back({{}, f});
+        else if (it.currentBlock().isValid())
+            list.push_back({it.currentBlock(), nullptr});
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Item &item = list[i];
+        const bool more = i + 1 < list.size();
+        if (item.frame) {
+            if (const auto *t = qobject_cast<const QTextTable *>(item.frame))
+                table(t, level + 1);
+            else
+                items(item.frame->begin(), item.frame->end(), level);
+            continue;
+        }
+        // A document cannot begin a frame with a table: the empty paragraph it keeps before one
+        // is not the user's.
+        if (i == 0 && more && list[1].frame && item.block.length() <= 1)
+            continue;
+        paragraph(item.block, level);
+        if (more || (level == 0 && item.block.length() <= 1)) {
+            // Readers drop the empty paragraph after a closing \par, so an empty last block needs one.
+            word("par");
+            m_out += '\n';
+            m_delimit = false;
+        }
+    }
+}
+
+// Where each column of a table ends, in twips from the row's left side.
+std::vector<int> columnEdges(const QTextTable *table, double pageWidthPx)
+{
+    const QTextTableFormat tf = table->format();
+    const int columns = table->columns();
+    std::vector<int> edges;
+    const QList<int> kept = tf.property(richtext::TableColumnTwipsProperty).value<QList<int>>();
+    if (kept.size() == columns) {
+        edges.assign(kept.begin(), kept.end());
+        return edges;
+    }
+    const QList<QTextLength> widths = tf.columnWidthConstraints();
+    const double fallback = std::max(pageWidthPx, 100.0) / std::max(columns, 1);
+    double x = 0;
+    for (int c = 0; c < columns; ++c) {
+        double w = fallback;
+        if (c < widths.size()) {
+            const QTextLength &l = widths[c];
+            if (l.type() == QTextLength::FixedLength)
+                w = l.rawValue();
+            else if (l.type() == QTextLength::PercentageLength)
+                w = pageWidthPx * l.rawValue() / 100;
+        }
+        x += std::max(w, 1.0);
+        edges.push_back(twips(x));
+    }
+    for (std::size_t i = 1; i < edges.size(); ++i)
+        edges[i] = std::max(edges[i], edges[i - 1] + 1);
+    return edges;
+}
+
+void Writer::rowDefinition(const QTextTable *t, int row, const std::vector<int> &edges)
+{
+    const QTextTableFormat tf = t->format();
+    const int gap = std::clamp(twips(tf.cellPadding()), 0, 2000);
+    word("trowd");
+    word("trgaph", gap);
+    word("trleft", -gap);
+    const bool border = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const int shadeless = 0;
+    for (int c = 0; c < t->columns();) {
+        const QTextTableCell cell = t->cellAt(row, c);
+        const int last = std::max(c, std::min(cell.column() + std::max(1, cell.columnSpan()), t->columns()) - 1);
+        const int shade = colourIndex(cell.format().background());
+        const auto define = [&](std::initializer_list<const char *> merges, int edge) {
+            for (const char *m : merges)
+                word(m);
+            if (border) {
+                for (const char *side : {"clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"}) {
+                    word(side);
+                    word("brdrs");
+                    word("brdrw", 10);
+                }
+            }
+            if (shade != shadeless)
+                word("clcbpat", shade);
+            word("cellx", edges[std::size_t(edge)]);
+        };
+        if (cell.row() < row) {
+            // Covered by a cell above: one cell as wide as it, continuing it.
+            define({"clvmrg"}, last);
+        } else if (last == c) {
+            define(cell.rowSpan() > 1 ? std::initializer_list<const char *>{"clvmgf"} : std::initializer_list<const char *>{}, c);
+        } else {
+            // Each column of a wide cell is a cell merged into the first, so the columns stay as they are.
+            define(cell.rowSpan() > 1 ? std::initializer_list<const char *>{"clvmgf", "clmgf"} : std::initializer_list<const char *>{"clmgf"}, c);
+            for (int k = c + 1; k <= last; ++k)
+                define({"clmrg"}, k);
+        }
+        c = last + 1;
+    }
+    m_out += '\n';
+    m_delimit = false;
+}
+
+void Writer::table(const QTextTable *t, int level)
+{
+    const std::vector<int> edges = columnEdges(t, m_doc.textWidth() > 0 ? m_doc.textWidth() : 600);
+    ++m_tablesWritten;
+    for (int r = 0; r < t->rows(); ++r) {
+        const int tablesBefore = m_tablesWritten;
+        if (level == 1)
+            rowDefinition(t, r, edges);
+        const auto emptyCell = [&] {
+            word("pard");
+            word("intbl");
+            if (level > 1)
+                word("itap", level);
+            word(level == 1 ? "cell" : "nestcell");
+            m_out += '\n';
+            m_delimit = false;
+        };
+        for (int c = 0; c < t->columns();) {
+            const QTextTableCell cell = t->cellAt(r, c);
+            const int last = std::max(c, std::min(cell.column() + std::max(1, cell.columnSpan()), t->columns()) - 1);
+            if (cell.row() < r) {
+                // The covered cell of a vertical merge is written empty.
+                emptyCell();
+            } else {
+                items(cell.begin(), cell.end(), level);
+                word(level == 1 ? "cell" : "nestcell");
+                m_out += '\n';
+                m_delimit = false;
+                for (int k = c + 1; k <= last; ++k)
+                    emptyCell();
+            }
+            c = last + 1;
+        }
+        if (level == 1) {
+            // A nested table's definition replaced this row's: readers take the one before \row.
+            if (m_tablesWritten != tablesBefore)
+                rowDefinition(t, r, edges);
+            word("row");
+        } else {
+            // A nested row is defined after its cells, in a group other readers may skip.
+            m_out += "{\\*\\nesttableprops";
+            rowDefinition(t, r, edges);
+            word("nestrow");
+            m_out += "}{\\nonesttables\\par}";
+        }
+        m_out += '\n';
+        m_delimit = false;
     }
 }
 
@@ -450,6 +684,26 @@ void Writer::textRun(const QTextCharFormat &f, QStringView s)
 
 void Writer::picture(const QTextImageFormat &f)
 {
+    const QByteArray kept = f.property(richtext::PictureRtfProperty).toByteArray();
+    if (kept.startsWith("{\\pict") && kept.endsWith('}')) {
+        const QSizeF size = f.property(richtext::PictureRtfSizeProperty).toSizeF();
+        if (std::abs(size.width() - f.width()) < 0.5 && std::abs(size.height() - f.height()) < 0.5) {
+            m_out += kept;
+        } else {
+            // Resized: the picture is kept, its shown size is what the user made it.
+            static const QRegularExpression sizeWords(QStringLiteral(R"(\\pic(?:wgoal|hgoal|scalex|scaley)-?\d* ?)"));
+            const qsizetype bin = kept.indexOf("\\bin");
+            const qsizetype words = bin < 0 ? kept.size() : bin;
+            QString head = QString::fromLatin1(kept.first(words));
+            // A blank in place of each word keeps what follows it apart from what came before.
+            head.replace(sizeWords, QStringLiteral(" "));
+            head.insert(6, QStringLiteral("\\picwgoal%1\\pichgoal%2 ").arg(twips(f.width())).arg(twips(f.height())));
+            m_out += head.toLatin1();
+            m_out += kept.sliced(words);
+        }
+        m_delimit = false;
+        return;
+    }
     QString format;
     const QByteArray bytes = richtext::pictureBytes(m_doc, f, &format);
     if (bytes.isEmpty())
@@ -501,17 +755,8 @@ QByteArray Writer::run()
 {
     collect();
     header();
-    for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
-        if (b != m_doc.begin()) {
-            word("par");
-            m_out += '\n';
-            m_delimit = false;
-        }
-        paragraph(b);
-    }
-    // Readers drop the empty paragraph after a closing \par, so an empty last block needs one.
-    if (m_doc.lastBlock().length() <= 1)
-        word("par");
+    const QTextFrame *root = m_doc.rootFrame();
+    items(root->begin(), root->end(), 0);
     m_out += "}\n";
     return m_out;
 }

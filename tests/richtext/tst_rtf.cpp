@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "richtext/documenttext.h"
 #include "richtext/richtext.h"
 #include "richtext/rtf.h"
 
@@ -11,19 +12,68 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QtTest>
+
+#include <functional>
 
 using namespace richtext;
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// The text as plain text reads it (a table row as one line of tab-separated cells), with "\n"
+// between paragraphs and U+2028 for a line break within one.
 QString blocksText(const QTextDocument &doc)
 {
-    QStringList lines;
+    QString text = richtext::plainDocumentText(doc);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\v', QChar::LineSeparator);
+    return text;
+}
+
+// Every table, nested ones after the table around them: its size, then per cell its place, span and
+// plain text ("r,c RxC text").
+QStringList tableShape(const QTextDocument &doc)
+{
+    QStringList out;
+    std::function<void(const QTextFrame *)> walk = [&](const QTextFrame *frame) {
+        for (const QTextFrame *child : frame->childFrames()) {
+            if (const auto *t = qobject_cast<const QTextTable *>(child)) {
+                out << QStringLiteral("table %1x%2").arg(t->rows()).arg(t->columns());
+                for (int r = 0; r < t->rows(); ++r) {
+                    for (int c = 0; c < t->columns(); ++c) {
+                        const QTextTableCell cell = t->cellAt(r, c);
+                        if (cell.row() != r || cell.column() != c)
+                            continue;
+                        QTextCursor text = cell.firstCursorPosition();
+                        text.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+                        out << QStringLiteral("%1,%2 %3x%4 %5")
+                                   .arg(r)
+                                   .arg(c)
+                                   .arg(cell.rowSpan())
+                                   .arg(cell.columnSpan())
+                                   .arg(richtext::modelFromRaw(text.selectedText()));
+                    }
+                }
+            }
+            walk(child);
+        }
+    };
+    walk(doc.rootFrame());
+    return out;
+}
+
+// The RTF groups of the pictures read from RTF, in order.
+QList<QByteArray> keptPictures(const QTextDocument &doc)
+{
+    QList<QByteArray> out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        lines << b.text();
-    return lines.join(u'\n');
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextCharFormat f = it.fragment().charFormat(); f.isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    out << f.property(richtext::PictureRtfProperty).toByteArray();
+    return out;
 }
 
 QByteArray encodeImage(const QImage &image, const char *format)
@@ -164,6 +214,17 @@ private Q_SLOTS:
     void lists();
     void pictures_data();
     void pictures();
+    void picturesKeptAsWritten_data();
+    void picturesKeptAsWritten();
+    void resizedPictureKeepsItsData();
+    void tables_data();
+    void tables();
+    void fields_data();
+    void fields();
+    void fontCharsets_data();
+    void fontCharsets();
+    void lostContent_data();
+    void lostContent();
     void roundTrip();
     void writerOutput();
     void malformed_data();
@@ -215,6 +276,8 @@ void TestRtf::fixtures_data()
           0,
           {},
           1}},
+        {QStringLiteral("pandoc"),
+         {{u"名称\t数量\t备注\n苹果\t3\t红色\n香蕉\t12\t黄色"_s, u"和链接。"_s}, {u"HYPERLINK"_s, u"Helvetica"_s}}},
         {QStringLiteral("word_zh-cp936_uc2"), {{u"测试"_s}, {u"宋体"_s, u"Calibri"_s}}},
         {QStringLiteral("RtfParserTest_8"),
          {{u"FlashFXP v3.1.5 build 1054 Beta\n\n新功能"_s, u"加入“再试失败站点对传”设置"_s},
@@ -290,6 +353,18 @@ void TestRtf::fixtureRoundTrip()
     QVERIFY(rtf::read(written, again));
     QCOMPARE(describe(again), describe(doc));
     QCOMPARE(listShape(again), listShape(doc));
+    QCOMPARE(tableShape(again), tableShape(doc));
+    QCOMPARE(blocksText(again), blocksText(doc));
+    // Every picture goes back as the file held it.
+    const QList<QByteArray> pictures = keptPictures(doc);
+    QCOMPARE(keptPictures(again), pictures);
+    for (const QByteArray &group : pictures) {
+        QVERIFY(!group.isEmpty());
+        QVERIFY(fixture(file).contains(group.sliced(1)) || fixture(file).contains(group));
+        QVERIFY(written.contains(group));
+    }
+    // Writing what was read back gives the same file.
+    QCOMPARE(rtf::write(again), written);
 }
 
 void TestRtf::text_data()
@@ -509,10 +584,6 @@ void TestRtf::pictures_data()
         << "{\\rtf1 x{\\*\\shppict{\\pict\\pngblip " + png.toHex()
                + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}y}"
         << u"png"_s << QSizeF(4, 3);
-    QTest::newRow("metafile placeholder") << QByteArray("{\\rtf1 x{\\pict\\wmetafile8\\picw100 0102030405}y}")
-                                          << QString() << QSizeF();
-    QTest::newRow("damaged png placeholder") << "{\\rtf1 x{\\pict\\pngblip " + png.toHex().left(40) + "}y}"
-                                             << QString() << QSizeF();
 }
 
 void TestRtf::pictures()
@@ -524,11 +595,6 @@ void TestRtf::pictures()
     QTextDocument doc;
     QVERIFY(rtf::read(rtf, doc));
     const QList<QTextImageFormat> found = images(doc);
-    if (size.isEmpty()) {
-        QCOMPARE(blocksText(doc), u"x[图片]y"_s);
-        QVERIFY(found.isEmpty());
-        return;
-    }
     QCOMPARE(blocksText(doc), u"x\ufffcy"_s);
     QCOMPARE(found.size(), 1);
     const QTextImageFormat img = found.first();
@@ -545,6 +611,250 @@ void TestRtf::pictures()
     QCOMPARE(decoded.size(), QSize(4, 3));
     if (format != u"jpeg")
         QCOMPARE(decoded.pixel(0, 0), qRgb(0, 0, 255));
+}
+
+void TestRtf::picturesKeptAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSizeF>("size");
+
+    const QByteArray png = encodeImage(testImage(), "PNG");
+    QTest::newRow("wmf") << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0102030405}")
+                         << u"WMF"_s << QSizeF(96, 48);
+    QTest::newRow("wmf, size from its extent")
+        << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich1270 0102030405}") << u"WMF"_s << QSizeF(96, 48);
+    QTest::newRow("emf with \\bin and a property group")
+        << QByteArray("{\\pict{\\*\\picprop{\\sp{\\sn wzName}{\\sv a}}}\\emfblip\\picwgoal300\\pichgoal300\\bin3 {}\\}")
+        << u"EMF"_s << QSizeF(20, 20);
+    QTest::newRow("pict") << QByteArray("{\\pict\\macpict\\picwgoal150\\pichgoal150 00ff}") << u"PICT"_s << QSizeF(10, 10);
+    QTest::newRow("os/2 metafile") << QByteArray("{\\pict\\pmmetafile4\\picwgoal150\\pichgoal150 00ff}") << u"OS/2"_s
+                                   << QSizeF(10, 10);
+    QTest::newRow("unknown kind") << QByteArray("{\\pict\\picwgoal150\\pichgoal150 00ff}") << u"?"_s << QSizeF(10, 10);
+    QTest::newRow("damaged png") << "{\\pict\\pngblip\\picwgoal150\\pichgoal150 " + png.toHex().left(40) + "}"
+                                 << u"PNG"_s << QSizeF(10, 10);
+    QTest::newRow("png with its words") << "{\\pict\\pngblip\\picscalex50\\picscaley50\\bliptag-1 " + png.toHex() + "}"
+                                        << u"PNG"_s << QSizeF(2, 1.5);
+}
+
+void TestRtf::picturesKeptAsWritten()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QString, kind);
+    QFETCH(QSizeF, size);
+
+    QTextDocument doc;
+    QVERIFY(rtf::read(QByteArray("{\\rtf1 x" + group + "y}"), doc));
+    QCOMPARE(blocksText(doc), u"x\ufffcy"_s);
+    const QList<QTextImageFormat> found = images(doc);
+    QCOMPARE(found.size(), 1);
+    const QTextImageFormat img = found.first();
+    QCOMPARE(img.stringProperty(richtext::PictureKindProperty), kind);
+    QCOMPARE(QSizeF(img.width(), img.height()), size);
+    // Shown as something (the picture or a box), never as nothing.
+    QVERIFY(!doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>().isNull());
+    // Written back byte for byte, and again after a second round.
+    const QByteArray written = rtf::write(doc);
+    QVERIFY2(written.contains(group), written.constData());
+    QTextDocument again;
+    QVERIFY(rtf::read(written, again));
+    QCOMPARE(keptPictures(again), QList<QByteArray>{group});
+}
+
+void TestRtf::resizedPictureKeepsItsData()
+{
+    const QByteArray group = "{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\\picscalex80 0102030405}";
+    QTextDocument doc;
+    QVERIFY(rtf::read(QByteArray("{\\rtf1 " + group + "}"), doc));
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTextImageFormat f = c.charFormat().toImageFormat();
+    f.setWidth(200);
+    f.setHeight(100);
+    c.setCharFormat(f);
+    const QByteArray written = rtf::write(doc);
+    QVERIFY(!written.contains(group));
+    QVERIFY2(written.contains("{\\pict\\picwgoal3000\\pichgoal1500 "), written.constData());
+    QVERIFY(written.contains("\\wmetafile8\\picw2540\\pich1270"));
+    QVERIFY(written.contains(" 0102030405}"));
+    QVERIFY(!written.contains("picscale"));
+    QTextDocument again;
+    QVERIFY(rtf::read(written, again));
+    const QTextImageFormat img = images(again).value(0);
+    QCOMPARE(QSizeF(img.width(), img.height()), QSizeF(200, 100));
+}
+
+void TestRtf::tables_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("shape");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("two rows")
+        << QByteArray(R"({\rtf1 before\par\trowd\cellx1000\cellx2000\pard\intbl A\cell B\cell\row)"
+                      R"(\trowd\cellx1000\cellx2000\pard\intbl C\par D\cell\cell\row\pard after\par})")
+        << QStringList{u"table 2x2"_s, u"0,0 1x1 A"_s, u"0,1 1x1 B"_s, u"1,0 1x1 C\r\nD"_s, u"1,1 1x1 "_s}
+        << u"before\nA\tB\nC\u2028D\t\nafter"_s;
+    QTest::newRow("table first, definition after the cells")
+        << QByteArray(R"({\rtf1 \pard\intbl A\cell B\cell\trowd\cellx1000\cellx3000\row\pard x})")
+        << QStringList{u"table 1x2"_s, u"0,0 1x1 A"_s, u"0,1 1x1 B"_s} << u"A\tB\nx"_s;
+    QTest::newRow("rows cut the width differently")
+        << QByteArray(R"({\rtf1 \trowd\cellx3000\pard\intbl wide\cell\row)"
+                      R"(\trowd\cellx1000\cellx3000\pard\intbl a\cell b\cell\row\pard})")
+        << QStringList{u"table 2x2"_s, u"0,0 1x2 wide"_s, u"1,0 1x1 a"_s, u"1,1 1x1 b"_s} << u"wide\na\tb"_s;
+    QTest::newRow("vertical merge")
+        << QByteArray(R"({\rtf1 \trowd\clvmgf\cellx1000\cellx2000\pard\intbl tall\cell x\cell\row)"
+                      R"(\trowd\clvmrg\cellx1000\cellx2000\pard\intbl\cell y\cell\row\pard})")
+        << QStringList{u"table 2x2"_s, u"0,0 2x1 tall"_s, u"0,1 1x1 x"_s, u"1,1 1x1 y"_s} << u"tall\tx\n\ty"_s;
+    QTest::newRow("horizontal merge")
+        << QByteArray(R"({\rtf1 \trowd\clmgf\cellx1000\clmrg\cellx2000\cellx3000\pard\intbl ab\cell\cell c\cell\row\pard})")
+        << QStringList{u"table 1x3"_s, u"0,0 1x2 ab"_s, u"0,2 1x1 c"_s} << u"ab\tc"_s;
+    QTest::newRow("nested table")
+        << QByteArray(R"({\rtf1 \trowd\cellx2000\cellx4000\pard\intbl out\cell)"
+                      R"(\pard\intbl\itap2 in1\nestcell in2\nestcell{\*\nesttableprops\trowd\cellx900\cellx1800\nestrow})"
+                      R"({\nonesttables\par}\pard\intbl\itap1 tail\cell\trowd\cellx2000\cellx4000\row\pard})")
+        << QStringList{u"table 1x2"_s, u"0,0 1x1 out"_s, u"0,1 1x1 \r\nin1\r\nin2\r\ntail"_s, u"table 1x2"_s,
+                       u"0,0 1x1 in1"_s, u"0,1 1x1 in2"_s}
+        << u"out\tin1\tin2\u2028tail"_s;
+    QTest::newRow("pictures and formatting in cells")
+        << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl{\b bold}{\pict\wmetafile8\picwgoal150\pichgoal150 01}\cell\row\pard})")
+        << QStringList{u"table 1x1"_s, u"0,0 1x1 bold\ufffc"_s} << u"bold\ufffc"_s;
+}
+
+void TestRtf::tables()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, shape);
+    QFETCH(QString, text);
+
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    QCOMPARE(tableShape(doc), shape);
+    QCOMPARE(blocksText(doc), text);
+    // The table is written as table rows and reads back the same.
+    const QByteArray written = rtf::write(doc);
+    QVERIFY(written.contains("\\trowd") && written.contains("\\cellx") && written.contains("\\row"));
+    QTextDocument again;
+    QVERIFY(rtf::read(written, again));
+    QCOMPARE(tableShape(again), shape);
+    QCOMPARE(blocksText(again), text);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(again), written);
+}
+
+void TestRtf::fields_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("instruction");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("hyperlink")
+        << QByteArray(R"({\rtf1 a{\field{\*\fldinst HYPERLINK "https://example.org/x?y=1"}{\fldrslt {\ul link}}}b})")
+        << u"alinkb"_s << u"https://example.org/x?y=1"_s << u"HYPERLINK \"https://example.org/x?y=1\""_s << u"link"_s;
+    QTest::newRow("hyperlink to a bookmark")
+        << QByteArray(R"({\rtf1 {\field{\*\fldinst {HYPERLINK \\l "part2"}}{\fldrslt see}}})") << u"see"_s
+        << u"#part2"_s << u"HYPERLINK \\l \"part2\""_s << u"see"_s;
+    QTest::newRow("mail address, Chinese result")
+        << QByteArray(R"({\rtf1\ansicpg936 {\field{\*\fldinst HYPERLINK "mailto:a@b.cn"}{\fldrslt \'d6\'d0}}})")
+        << u"中"_s << u"mailto:a@b.cn"_s << u"HYPERLINK \"mailto:a@b.cn\""_s << u"中"_s;
+    QTest::newRow("other field keeps its result")
+        << QByteArray(R"({\rtf1 p.{\field{\*\fldinst { PAGE }}{\fldrslt 3}}})") << u"p.3"_s << QString()
+        << u"PAGE"_s << u"3"_s;
+}
+
+void TestRtf::fields()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, href);
+    QFETCH(QString, instruction);
+    QFETCH(QString, result);
+
+    for (int round = 0; round < 2; ++round) {
+        QTextDocument doc;
+        QVERIFY(rtf::read(rtf, doc));
+        QCOMPARE(blocksText(doc), text);
+        // The whole result, and nothing around it, is the field.
+        const QTextCursor c = doc.find(result);
+        QVERIFY(!c.isNull());
+        const QTextCharFormat f = c.charFormat();
+        if (c.selectionStart() > 0) {
+            QTextCursor before(&doc);
+            before.setPosition(c.selectionStart());
+            QVERIFY(!before.charFormat().hasProperty(richtext::FieldInstructionProperty));
+        }
+        QCOMPARE(f.stringProperty(richtext::FieldInstructionProperty), instruction);
+        QCOMPARE(f.isAnchor(), !href.isEmpty());
+        QCOMPARE(f.anchorHref(), href);
+        // Written back as a field, so every reader still sees the link.
+        rtf = rtf::write(doc);
+        QVERIFY2(rtf.contains("{\\field{\\*\\fldinst "), rtf.constData());
+        QCOMPARE(rtf.count("\\field"), 1);
+    }
+}
+
+void TestRtf::fontCharsets_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("cp1252 bullet in a GBK document")
+        << QByteArray(R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset134 STSong;}{\f1\fcharset0 Menlo;}})"
+                      R"(\f1\'95\f0 \'d6\'d0})")
+        << u"\u2022中"_s;
+    QTest::newRow("cp1252 in a Japanese document")
+        << QByteArray(R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fcharset0 Arial;}}\f0 caf\'e9 \'93x\'94})")
+        << u"café \u201cx\u201d"_s;
+    QTest::newRow("charset 0 font holding GBK text") << QByteArray(R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset0 SimSun;}}\f0\'d6\'d0\'ce\'c4})")
+                                                      << u"中文"_s;
+    QTest::newRow("no charset: the document's code page")
+        << QByteArray(R"({\rtf1\ansicpg936{\fonttbl{\f0 SimSun;}}\f0\'d6\'d0})") << u"中"_s;
+    QTest::newRow("charset 1 (default): the document's code page")
+        << QByteArray(R"({\rtf1\ansicpg950{\fonttbl{\f0\fcharset1 X;}}\f0\'a4\'a4})") << u"中"_s;
+    QTest::newRow("symbol charset") << QByteArray(R"({\rtf1\ansicpg936{\fonttbl{\f0\fcharset2 Symbol;}}\f0\'b7})")
+                                    << u"\u00b7"_s;
+    QTest::newRow("euc-kr") << QByteArray(R"({\rtf1{\fonttbl{\f0\fcharset129 Gulim;}}\f0\'c7\'d1})") << u"한"_s;
+}
+
+void TestRtf::fontCharsets()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, expected);
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    QCOMPARE(blocksText(doc), expected);
+}
+
+void TestRtf::lostContent_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("lost");
+
+    QTest::newRow("nothing") << QByteArray(R"({\rtf1{\*\bkmkstart a}x{\*\generator W;}{\*\themedata 01}})")
+                             << QStringList();
+    QTest::newRow("header and footer") << QByteArray(R"({\rtf1{\header H}{\footerf F}x})")
+                                       << QStringList{u"页眉和页脚"_s};
+    QTest::newRow("footnote and comment")
+        << QByteArray(R"({\rtf1 x{\footnote n}{\*\annotation c}})") << QStringList{u"批注"_s, u"脚注"_s};
+    QTest::newRow("embedded object, its picture kept")
+        << QByteArray(R"({\rtf1{\object\objemb{\*\objdata 0102}{\result{\pict\wmetafile8 01}}}})")
+        << QStringList{u"嵌入的对象"_s};
+    QTest::newRow("shape") << QByteArray(R"({\rtf1{\shp{\*\shpinst{\sp{\sn x}{\sv 1}}}{\shprslt y}}})")
+                           << QStringList{u"图形和文本框"_s};
+}
+
+void TestRtf::lostContent()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, lost);
+    QTextDocument doc;
+    QStringList found{u"stale"_s};
+    QVERIFY(rtf::read(rtf, doc, &found));
+    found.sort();
+    lost.sort();
+    QCOMPARE(found, lost);
 }
 
 void TestRtf::roundTrip()
@@ -693,7 +1003,16 @@ void TestRtf::malformed_data()
     QTest::newRow("\\bin with a huge count") << QByteArray("{\\rtf1 a\\bin99999999999 bcd}") << true << u"a"_s;
     QTest::newRow("negative \\bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << true << u"ab"_s;
     QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << true << u"é"_s;
-    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e4") << true << u"a[图片]"_s;
+    QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e4") << true << u"a\ufffc"_s;
+    QTest::newRow("\\row with no table") << QByteArray("{\\rtf1 a\\row\\cell b\\nestrow}") << true << u"a\n\nb"_s;
+    // Cells past the 63 a row may have join the last one, each as a paragraph of its own.
+    const QString wide = u"x\t"_s.repeated(62) + u"x"_s + u"\u2028x"_s.repeated(7);
+    QTest::newRow("more cells than a row may have")
+        << "{\\rtf1 \\trowd" + QByteArray("\\cellx1").repeated(300) + "\\intbl " + QByteArray("x\\cell ").repeated(70)
+               + "\\row}"
+        << true << wide;
+    QTest::newRow("nested tables without end") << QByteArray("{\\rtf1 \\intbl\\itap5 deep") << true
+                                               << u"deep"_s;
     QTest::newRow("long control word") << "{\\rtf1 \\" + QByteArray(5000, 'x') + " y}" << true << u"y"_s;
     QTest::newRow("colour index out of range") << QByteArray("{\\rtf1{\\colortbl;}\\cf99\\highlight-3 x}") << true
                                                << u"x"_s;

@@ -13,6 +13,7 @@
 #include "platform/editorcontrol.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -98,6 +99,7 @@ void DocumentLifecycle::kfile()
     m_loadedPath.clear();
     m_type = platform::EditorControl::PlainTextFile;
     m_confirmSave = false;
+    m_lostContent.clear();
     m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
     Q_EMIT captionChanged(QString::fromUtf16(document::kUntitledCaption));
     m_modified = false;
@@ -125,7 +127,9 @@ bool DocumentLifecycle::openDocument(const QString &path)
         }
         type = platform::EditorControl::RtfFile;
         m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
+        m_lostContent = m_editor.lostOnLoad();
     } else {
+        m_lostContent.clear();
         richtext::DocumentFile decoded = richtext::plainDocumentFromBytes(file.bytes);
         // Once decoded the bytes are done with; a novel's worth of them would otherwise sit beside
         // its text while the widget builds the document.
@@ -196,10 +200,20 @@ int DocumentLifecycle::writeDocument(const QString &path, int type)
         m_writeFailed = true;
         return -1;
     }
+    if (type == platform::EditorControl::RtfFile && !m_lostContent.isEmpty()
+        && m_prompter.message(QStringLiteral("此文档含有本程序无法保存的内容（%1），保存后将丢失。仍要保存吗？")
+                                  .arg(m_lostContent.join(QStringLiteral("、"))),
+                              platform::Prompter::Buttons::YesNo, platform::Prompter::Icon::Warning, kTip)
+               != Answer::Yes) {
+        m_writeFailed = true;
+        return -1;
+    }
     const int err = m_editor.saveFileError(path, type);
     if (err != 0) {
         m_writeFailed = true;
         reportWriteFailure(path, err);
+    } else if (type == platform::EditorControl::RtfFile) {
+        m_lostContent.clear();
     }
     return err;
 }
@@ -398,16 +412,33 @@ QString DocumentLifecycle::formText() const
     return isPlainText() ? document::formName(m_editor.textForm()) : QStringLiteral("RTF");
 }
 
-bool DocumentLifecycle::restoreRecovered(const QString &path, const QString &text, const document::TextForm &form)
+bool DocumentLifecycle::restoreRecovered(const QString &path, const QString &text, const document::TextForm &form,
+                                         const QByteArray &rtf)
 {
     if (askSave() == Answer::Cancel)
         return false;
-    m_editor.setText(text);
-    m_editor.setTextForm(form);
-    m_currentPath = path;
-    m_type = path.isEmpty() ? platform::EditorControl::PlainTextFile : typeOf(path);
+    const int fileType = path.isEmpty() ? platform::EditorControl::PlainTextFile : typeOf(path);
+    bool asRtf = !rtf.isEmpty() && m_editor.loadRtf(rtf);
+    if (!asRtf) {
+        m_editor.setText(rtf.isEmpty() ? text : QString::fromUtf8(rtf));
+        m_editor.setTextForm(form);
+    } else {
+        m_editor.setTextForm(document::newDocumentForm(m_editor.fileCodePage()));
+    }
+    // Plain text saved over an RTF file would strip its formatting, and RTF over a text file
+    // would fill it with markup: such a document has no file until the user names one.
+    bool fits = asRtf ? fileType == platform::EditorControl::RtfFile : fileType == platform::EditorControl::PlainTextFile;
+    if (!asRtf && !fits && !path.isEmpty()) {
+        // A plain text that only has an RTF name is plain text, as opening it decides.
+        QFile file(path);
+        fits = file.open(QIODevice::ReadOnly) && !richtext::rtf::looksLikeRtf(file.read(64));
+    }
+    m_currentPath = fits ? path : QString();
+    m_type = asRtf ? platform::EditorControl::RtfFile : platform::EditorControl::PlainTextFile;
     m_confirmSave = false;
-    Q_EMIT captionChanged(path.isEmpty() ? QString::fromUtf16(document::kUntitledCaption) : document::documentCaption(path));
+    m_lostContent.clear();
+    Q_EMIT captionChanged(m_currentPath.isEmpty() ? QString::fromUtf16(document::kUntitledCaption)
+                                                  : document::documentCaption(m_currentPath));
     Q_EMIT documentReplaced();
     Q_EMIT formChanged();
     // The recovered text is what the file lacks: it stays to be saved.

@@ -76,8 +76,11 @@ public:
     void openRecent(int index);
     void clearRecent();
     // Makes recovered text the document again, belonging to its file (or untitled), with its changes
-    // still to save. Asks the save question first; false when the user cancels.
-    bool restoreRecovered(const QString &path, const QString &text, const document::TextForm &form);
+    // still to save. rtf, when not empty, is the recovered RTF document, restored instead of text;
+    // what cannot be restored in its file's form is restored untitled, so a save asks for a name
+    // instead of overwriting the file. Asks the save question first; false when the user cancels.
+    bool restoreRecovered(const QString &path, const QString &text, const document::TextForm &form,
+                          const QByteArray &rtf = {});
     // Reads the document's file again in another encoding, after the save question.
     void reopenWithEncoding(document::Encoding encoding);
     // The encoding or line ends the next saves write in.
@@ -116,6 +119,7 @@ private:
     bool m_writeFailed = false;
     int m_type = 1;              // how Save writes the document: EditorControl::FileType
     bool m_confirmSave = false;  // the file had bytes a save would not give back
+    QStringList m_lostContent;   // what the RTF file held that saving it would drop
     QString m_browsedFolder;
     int m_listedFiles = 0;
     FileWriter m_fileWriter;

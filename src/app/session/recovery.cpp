@@ -22,10 +22,11 @@ constexpr qint64 kLargestRecovery = document::kMaxTextFileBytes;
 
 // "key=value" lines; the path may hold any character but a line break, which a file name may not
 // hold either on the systems the program runs on.
-QByteArray infoBytes(const QString &path, const QDateTime &written, const document::TextForm &form)
+QByteArray infoBytes(const QString &path, const QDateTime &written, const document::TextForm &form, bool rtf)
 {
     QByteArray out;
     out += "path=" + path.toUtf8() + '\n';
+    out += QByteArray("type=") + (rtf ? "rtf" : "text") + '\n';
     out += "written=" + written.toString(Qt::ISODate).toUtf8() + '\n';
     out += "encoding=" + QByteArray::number(int(form.encoding)) + '\n';
     out += "lineends=" + QByteArray::number(int(form.lineEnds)) + '\n';
@@ -96,13 +97,16 @@ void RecoveryFiles::write()
             return;
         }
     }
-    // The text is shared, not copied; the encoding and the disk work happen on the writer thread.
-    const QString text = m_editor.text();
-    const QByteArray info = infoBytes(m_document.currentPath(), QDateTime::currentDateTime(), m_editor.textForm());
+    // Plain text is shared, not copied, and encoded on the writer thread. An RTF document is written
+    // as RTF, which only this thread may make from the document.
+    const bool rtf = !m_document.isPlainText();
+    const QString text = rtf ? QString() : m_editor.text();
+    const QByteArray rtfBytes = rtf ? m_editor.fileBytes(platform::EditorControl::RtfFile) : QByteArray();
+    const QByteArray info = infoBytes(m_document.currentPath(), QDateTime::currentDateTime(), m_editor.textForm(), rtf);
     const QString textPath = filePath(m_id, kText);
     const QString infoPath = filePath(m_id, kInfo);
-    m_writer.start([text, info, textPath, infoPath] {
-        if (document::atomicWrite(textPath, text.toUtf8()) == 0)
+    m_writer.start([text, rtfBytes, rtf, info, textPath, infoPath] {
+        if (document::atomicWrite(textPath, rtf ? rtfBytes : text.toUtf8()) == 0)
             document::atomicWrite(infoPath, info);
     });
     m_written = true;
@@ -140,7 +144,7 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
             continue;
         Recovered r;
         r.id = id;
-        r.text = QString::fromUtf8(text.bytes);
+        bool rtf = false;
         for (const QByteArray &line : info.bytes.split('\n')) {
             const qsizetype eq = line.indexOf('=');
             if (eq < 0)
@@ -149,6 +153,8 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
             const QByteArray value = line.mid(eq + 1);
             if (key == "path")
                 r.path = QString::fromUtf8(value);
+            else if (key == "type")
+                rtf = value == "rtf";
             else if (key == "written")
                 r.written = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
             else if (key == "encoding" && value.toInt() >= 0 && value.toInt() < document::kEncodingCount)
@@ -156,6 +162,10 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
             else if (key == "lineends" && value.toInt() >= 0 && value.toInt() <= int(document::LineEnds::Cr))
                 r.form.lineEnds = document::LineEnds(value.toInt());
         }
+        if (rtf)
+            r.rtf = text.bytes;
+        else
+            r.text = QString::fromUtf8(text.bytes);
         found.append(r);
     }
     return found;

@@ -21,8 +21,8 @@ namespace app {
 
 class DocumentLifecycle;
 
-// Unsaved text that survives a crash or a power cut. While the document has changes, its text is
-// written (atomically, on a worker thread, at most every few seconds and only when it changed) to
+// Unsaved text that survives a crash or a power cut. While the document has changes, its text (an
+// RTF document as RTF, pictures and tables included) is written (atomically, on a worker thread, at most every few seconds and only when it changed) to
 // a file of this program's run in the recovery folder; saving, closing or discarding the document
 // removes it, and so does a clean end. A run holds a lock file for as long as it lives, so the
 // next start tells the files of a run that ended uncleanly from those of one still running.
@@ -37,6 +37,7 @@ public:
         QDateTime written;
         QString text;
         document::TextForm form;
+        QByteArray rtf; // an RTF document's recovery copy, as RTF (then text is empty)
     };
 
     // folder: where the files go (created on first write).

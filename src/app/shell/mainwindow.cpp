@@ -369,7 +369,7 @@ void Frmmain::offerRecovery()
         if (m_prompter.message(text, platform::Prompter::Buttons::RestoreDiscard, platform::Prompter::Icon::Question,
                                QStringLiteral("墨舟笔记"))
             == platform::Prompter::Answer::Yes) {
-            if (!m_doc->restoreRecovered(r.path, r.text, r.form))
+            if (!m_doc->restoreRecovered(r.path, r.text, r.form, r.rtf))
                 continue; // kept for the next start
             // Safe in this run's own file before the other run's is removed.
             m_recovery->flush();

@@ -4,6 +4,7 @@
 #include "app/session/recovery.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "richtext/rtf.h"
 
 #include "windowsession.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include "fixtures.h"
 
@@ -306,6 +309,94 @@ private Q_SLOTS:
             QVERIFY(next.editor().text().isEmpty());
         }
         QCOMPARE(folder.entryList({u"*.txt"_s}, QDir::Files).size(), 0);
+    }
+
+    // An RTF document's recovery copy is RTF: restored and saved, its formatting is all there.
+    void recoveredRtfKeepsItsFormatting()
+    {
+        test::WindowSession crashed({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray original = R"({\rtf1\ansi{\colortbl;\red255\green0\blue0;}{\b bold text} {\cf1 red text} )"
+                                    R"({\i italic}{\fs40  big}\par\trowd\cellx1000\cellx2000\pard\intbl A\cell B\cell\row\pard end})";
+        const QString path = crashed.write(u"letter.rtf"_s, original);
+        crashed.start({path});
+        crashed.editor().setSelStart(crashed.editor().textLength());
+        crashed.editor().setSelText(u"，补充"_s);
+        auto *recovery = crashed.window->findChild<app::RecoveryFiles *>();
+        QVERIFY(recovery);
+        recovery->flush();
+        const QDir folder(crashed.dir.filePath(u"data/recovery"_s));
+        for (const QString &name : folder.entryList({u"*.txt"_s, u"*.info"_s}, QDir::Files))
+            QVERIFY(QFile::rename(folder.filePath(name), folder.filePath(u"killed"_s + name.mid(name.indexOf(u'.')))));
+
+        test::WindowSession next({{u"codepage"_s, u"UTF-8"_s}});
+        qputenv("QUILLET_DATA_DIR", crashed.dir.filePath(u"data"_s).toUtf8());
+        next.answer(Answer::Yes);
+        next.start();
+        QCOMPARE(next.window->document().currentPath(), path);
+        QVERIFY(next.window->document().save());
+
+        QTextDocument saved;
+        QVERIFY(richtext::rtf::read(test::WindowSession::bytesOf(path), saved));
+        QVERIFY(saved.toPlainText().endsWith(u"end，补充"_s));
+        const auto formatOf = [&saved](const QString &text) { return saved.find(text).charFormat(); };
+        QCOMPARE(formatOf(u"bold"_s).fontWeight(), int(QFont::Bold));
+        QVERIFY(formatOf(u"italic"_s).fontItalic());
+        QCOMPARE(formatOf(u"red"_s).foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(formatOf(u"big"_s).fontPointSize(), 20.0);
+        QCOMPARE(saved.rootFrame()->childFrames().size(), 1);
+    }
+
+    // A recovery copy that cannot be given back in its file's form (plain text of an RTF file, as
+    // older copies hold it) is restored untitled: a save asks for a name instead of stripping the file.
+    void recoveredTextOfAnRtfFileIsUntitled()
+    {
+        test::WindowSession crashed({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray original = R"({\rtf1 {\b bold}})";
+        const QString path = crashed.write(u"letter.rtf"_s, original);
+        const QDir folder(crashed.dir.filePath(u"data/recovery"_s));
+        QVERIFY(folder.mkpath(u"."_s));
+        crashed.write(u"data/recovery/killed.txt"_s, "bold and more");
+        crashed.write(u"data/recovery/killed.info"_s, "path=" + path.toUtf8() + "\nwritten=2026-01-01T00:00:00\n");
+
+        test::WindowSession next({{u"codepage"_s, u"UTF-8"_s}});
+        qputenv("QUILLET_DATA_DIR", crashed.dir.filePath(u"data"_s).toUtf8());
+        next.answer(Answer::Yes);
+        next.start();
+        QCOMPARE(next.editor().text(), u"bold and more"_s);
+        QVERIFY(next.window->document().currentPath().isEmpty());
+        QVERIFY(next.window->document().isModified());
+        QCOMPARE(test::WindowSession::bytesOf(path), original);
+    }
+
+    // Saving an RTF document that held what this program cannot keep asks first; No leaves the file.
+    void lostContentIsAskedAboutBeforeSaving_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("no") << Answer::No;
+        QTest::newRow("yes") << Answer::Yes;
+    }
+    void lostContentIsAskedAboutBeforeSaving()
+    {
+        QFETCH(Answer, answer);
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray original = R"({\rtf1 {\header page head}body{\footnote a note}\par})";
+        const QString path = s.write(u"report.rtf"_s, original);
+        s.start({path});
+        s.editor().setSelStart(0);
+        s.editor().setSelText(u"新"_s);
+        s.answer(answer);
+        QCOMPARE(s.window->document().save(), answer == Answer::Yes);
+        QCOMPARE(s.prompter.shown().size(), 1);
+        QCOMPARE(s.prompter.shown().first().text,
+                 u"此文档含有本程序无法保存的内容（页眉和页脚、脚注），保存后将丢失。仍要保存吗？"_s);
+        if (answer == Answer::No) {
+            QCOMPARE(test::WindowSession::bytesOf(path), original);
+            return;
+        }
+        QVERIFY(test::WindowSession::bytesOf(path).contains("\\u26032"));
+        // Once saved, nothing more is lost: the next save does not ask again.
+        QVERIFY(s.window->document().save());
+        QCOMPARE(s.prompter.shown().size(), 1);
     }
 
     // After opening, the caret is at the start, where reading begins.
