@@ -167,6 +167,7 @@ void FileCommands::bind(CommandMap &map)
     connect(&m_doc, &DocumentLifecycle::documentReplaced, this, [this] {
         m_encryptedPath.clear();
         m_encryption = {};
+        m_doc.setSealed(false);
         if (!m_showingSealed)
             sealedOpenedAsText();
     });
@@ -620,6 +621,7 @@ void FileCommands::saveEncrypted()
     m_doc.setCurrentPath(path);
     m_doc.hist(path);
     m_encryptedPath = path;
+    m_doc.setSealed(true);
     m_encryption = std::move(how);
     m_pane.refresh();
 }
@@ -659,6 +661,7 @@ bool FileCommands::openEncryptedFile(const QString &path)
             return false;
         m_encryption = {.key = std::move(opened->key), .rtf = richtext::rtf::looksLikeRtf(opened->bytes.view())};
         m_encryptedPath = path;
+        m_doc.setSealed(true);
         return true;
     }
     const std::optional<qint32> number = files::parsePassword(answer->password);
@@ -676,6 +679,7 @@ bool FileCommands::openEncryptedFile(const QString &path)
     m_doc.hist(path);
     Q_EMIT m_doc.documentReplaced();
     m_encryptedPath = path;
+    m_doc.setSealed(true);
     m_encryption = {.number = *number};
     m_doc.setModified(true);
     return true;

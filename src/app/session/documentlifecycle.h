@@ -64,6 +64,9 @@ public:
     // written encrypted again this way instead of in clear.
     using FileWriter = std::function<std::optional<int>(const QString &path)>;
     void setFileWriter(FileWriter writer) { m_fileWriter = std::move(writer); }
+    // Whether the document is an encrypted file's: its text must not be written anywhere in clear.
+    void setSealed(bool sealed) { m_sealed = sealed; }
+    bool isSealed() const { return m_sealed; }
 
     // Menu commands.
     void newDocument();
@@ -120,6 +123,7 @@ private:
     int m_type = 1;              // how Save writes the document: EditorControl::FileType
     bool m_confirmSave = false;  // the file had bytes a save would not give back
     QStringList m_lostContent;   // what the RTF file held that saving it would drop
+    bool m_sealed = false;
     QString m_browsedFolder;
     int m_listedFiles = 0;
     FileWriter m_fileWriter;

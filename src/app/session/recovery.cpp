@@ -83,7 +83,8 @@ void RecoveryFiles::write()
     if (!m_dirty)
         return;
     m_dirty = false;
-    if (!m_document.isModified()) {
+    // An encrypted document's text in clear on disk would undo its encryption.
+    if (!m_document.isModified() || m_document.isSealed()) {
         removeOwn();
         return;
     }

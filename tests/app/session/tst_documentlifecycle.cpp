@@ -399,6 +399,24 @@ private Q_SLOTS:
         QCOMPARE(s.prompter.shown().size(), 1);
     }
 
+    // An encrypted file's unsaved text is never written in clear for recovery.
+    void sealedDocumentLeavesNoRecoveryCopy()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString path = s.write(u"diary.txt"_s, "secret");
+        s.start({path});
+        s.window->document().setSealed(true);
+        s.editor().setSelStart(6);
+        s.editor().setSelText(u"，更多秘密"_s);
+        auto *recovery = s.window->findChild<app::RecoveryFiles *>();
+        QVERIFY(recovery);
+        recovery->flush();
+        QCOMPARE(QDir(s.dir.filePath(u"data/recovery"_s)).entryList({u"*.txt"_s}, QDir::Files).size(), 0);
+        s.window->document().setSealed(false);
+        recovery->flush();
+        QCOMPARE(QDir(s.dir.filePath(u"data/recovery"_s)).entryList({u"*.txt"_s}, QDir::Files).size(), 1);
+    }
+
     // After opening, the caret is at the start, where reading begins.
     void caretAtStartAfterOpen()
     {
