@@ -192,5 +192,8 @@ mkdir -p "$build/corpus/textstream"
 mkdir -p "$build/corpus/plugins"
 "$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
-exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=65536 \
+# Tables, fields and pictures are all reached within a few kilobytes; a reader's allocations are many
+# and small, so ASan keeps no allocation stacks for them (reports still show where an error happened).
+ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=0:max_malloc_fill_size=0" \
+exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=8192 \
   -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"

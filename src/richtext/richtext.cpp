@@ -114,7 +114,8 @@ QImage pictureBox(const QString &kind, double widthPx, double heightPx)
     // A picture sign: a frame with a mountain and a sun.
     const int side = std::min({iw, ih, 48}) * 2 / 3;
     if (side >= 12) {
-        const QRect sign((iw - side) / 2, (ih - side) / 2 - (ih > 3 * side ? side / 2 : 0), side, side * 3 / 4);
+        // Raised when there is room for the kind's name beneath it.
+        const QRect sign((iw - side) / 2, (ih - side) / 2 - (ih > 2 * side ? side / 3 : 0), side, side * 3 / 4);
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.setBrush(Qt::white);
         p.drawRect(sign);
@@ -126,9 +127,11 @@ QImage pictureBox(const QString &kind, double widthPx, double heightPx)
         p.setBrush(QColor(0xe8, 0xc0, 0x40));
         p.drawEllipse(QPoint(sign.right() - side / 5, sign.top() + side / 6), side / 10 + 1, side / 10 + 1);
         // Text needs fonts, which only a GUI application has (quillet-text reads RTF without one).
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && ih > 3 * side && !kind.isEmpty()) {
+        const int labelPx = std::clamp(side / 3, 9, 16);
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && ih - sign.bottom() > labelPx + 6
+            && !kind.isEmpty()) {
             QFont font = p.font();
-            font.setPixelSize(std::clamp(side / 3, 9, 16));
+            font.setPixelSize(labelPx);
             p.setFont(font);
             p.setPen(QColor(0x55, 0x55, 0x55));
             p.drawText(QRect(0, sign.bottom() + 4, iw, ih - sign.bottom() - 4), Qt::AlignHCenter | Qt::AlignTop,
