@@ -80,50 +80,129 @@ void SettingsStore::reloadIfChanged() const
         return;
     m_loadedStamp = stamp;
     m_loadedSize = size;
-    m_entries.clear();
-    m_order.clear();
+    m_unreadable = false;
     // readFileBytes: a FIFO or a device put where the settings file belongs is not waited on or read
-    // without end.
-    const document::FileBytes file = document::readFileBytes(m_path, kMaxSettingsFileBytes);
-    if (file.problem == document::ReadProblem::TooLarge || file.problem == document::ReadProblem::NotRegularFile)
+    // without end. It holds no settings, so a write may put a file in its place.
+    const document::FileBytes file = document::readFileBytes(m_path);
+    switch (file.problem) {
+    case document::ReadProblem::None:
+        parse(file.bytes);
+        return;
+    case document::ReadProblem::NotFound:
+        break;
+    case document::ReadProblem::NotRegularFile:
         qWarning("quillet: settings file %s ignored: %s", qPrintable(m_path),
                  qPrintable(document::readProblemText(file.problem, file.errorNumber)));
-    if (!file.ok())
-        return;
-    const QByteArray &bytes = file.bytes;
-    if (bytes.contains('\0'))
-        return; // not our file; defaults rather than guesses
-    const QString text = QString::fromUtf8(bytes);
-    QString section;
-    for (QStringView raw : QStringView(text).split(u'\n')) {
-        // A value may end in blanks ("lineword", "yourname"): only the line break goes.
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
-        const QStringView line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            section = line.sliced(1, line.size() - 2).toString();
-            continue;
-        }
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq <= 0 || section.isEmpty())
-            continue;
-        const QStringView unindented = raw.sliced(raw.indexOf(line.front()));
-        Entry e{section, unescape(line.first(eq).trimmed()), unescape(unindented.sliced(eq + 1))};
-        const QString k = QString(section + QChar(0) + e.key).toCaseFolded();
-        if (!m_entries.contains(k)) {
-            // Every write saves the whole file: entries beyond what the program ever keeps would
-            // make each of them, and closing, slow.
-            if (m_order.size() >= kMaxSettingsEntries) {
-                qWarning("quillet: settings file %s has more than %d entries; the rest is ignored", qPrintable(m_path),
-                         int(kMaxSettingsEntries));
-                break;
-            }
-            m_order.append(k);
-        }
-        m_entries.insert(k, e);
+        break;
+    default:
+        // What cannot be read cannot be written back: the file stays as it is, and values set in this
+        // session live in memory only.
+        qWarning("quillet: settings file %s cannot be read and will not be written: %s", qPrintable(m_path),
+                 qPrintable(document::readProblemText(file.problem, file.errorNumber)));
+        m_unreadable = true;
+        break;
     }
+    parse(QByteArray());
+}
+
+void SettingsStore::parse(const QByteArray &bytes) const
+{
+    m_lines.clear();
+    m_entries.clear();
+    m_added.clear();
+    m_sectionEnd.clear();
+    m_damagedLines = false;
+    if (bytes.isEmpty())
+        return;
+    QString section; // empty: the lines are in no section the store can name
+    for (qsizetype start = 0;;) {
+        const qsizetype lf = bytes.indexOf('\n', start);
+        const qsizetype i = m_lines.size();
+        m_lines.append(Line{bytes.sliced(start, (lf < 0 ? bytes.size() : lf) - start), QString()});
+        QByteArrayView body = m_lines.back().raw;
+        if (body.endsWith('\r'))
+            body.chop(1);
+        const QByteArrayView bodyTrimmed = body.trimmed();
+        if (body.contains('\0') || !body.isValidUtf8()) {
+            m_damagedLines = true;
+            // The keys under a header that cannot be read are not known to belong anywhere.
+            if (bodyTrimmed.startsWith('['))
+                section.clear();
+        } else if (!bodyTrimmed.isEmpty() && !bodyTrimmed.startsWith(';') && !bodyTrimmed.startsWith('#')) {
+            // A value may end in blanks ("lineword", "yourname"): only the line break goes.
+            const QString raw = QString::fromUtf8(body);
+            const QStringView line = QStringView(raw).trimmed();
+            const qsizetype eq = line.indexOf(u'=');
+            if (line.startsWith(u'[') && line.endsWith(u']') && line.size() > 2) {
+                section = line.sliced(1, line.size() - 2).toString();
+                m_sectionEnd.insert(section.toCaseFolded(), i);
+            } else if (eq > 0 && !section.isEmpty()) {
+                const QStringView unindented = QStringView(raw).sliced(raw.indexOf(line.front()));
+                Entry e{section, unescape(line.first(eq).trimmed()), unescape(unindented.sliced(eq + 1)), i, false};
+                const QString k = QString(section + QChar(0) + e.key).toCaseFolded();
+                // Of a key written twice the last one counts; the earlier line is left alone.
+                if (const auto old = m_entries.constFind(k); old != m_entries.cend())
+                    m_lines[old->line].id.clear();
+                m_lines[i].id = k;
+                m_entries.insert(k, e);
+                m_sectionEnd.insert(section.toCaseFolded(), i);
+            } else {
+                m_damagedLines = true;
+                if (line.startsWith(u'['))
+                    section.clear();
+            }
+        }
+        if (lf < 0)
+            break;
+        start = lf + 1;
+    }
+}
+
+QByteArray SettingsStore::compose() const
+{
+    const auto entryLine = [](const Entry &e, bool cr) {
+        QByteArray line = QString(escape(e.key) + u'=' + escape(e.value)).toUtf8();
+        if (cr)
+            line += '\r';
+        return line;
+    };
+    // New keys go after the last line of their section; keys of sections the file lacks, into new
+    // sections at its end.
+    QHash<qsizetype, QStringList> after;
+    QStringList newSections;
+    QHash<QString, QStringList> inNewSection;
+    for (const QString &k : std::as_const(m_added)) {
+        const QString s = m_entries[k].section.toCaseFolded();
+        if (const auto end = m_sectionEnd.constFind(s); end != m_sectionEnd.cend()) {
+            after[*end].append(k);
+        } else {
+            if (!inNewSection.contains(s))
+                newSections.append(s);
+            inNewSection[s].append(k);
+        }
+    }
+    QByteArray out;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line &l = m_lines[i];
+        if (i > 0)
+            out += '\n';
+        const bool cr = l.raw.endsWith('\r');
+        const auto e = l.id.isEmpty() ? m_entries.cend() : m_entries.constFind(l.id);
+        out += e != m_entries.cend() && e->changed ? entryLine(*e, cr) : l.raw;
+        for (const QString &k : after.value(i))
+            out += '\n' + entryLine(m_entries[k], cr);
+    }
+    if (!out.isEmpty() && !out.endsWith('\n') && (after.contains(m_lines.size() - 1) || !newSections.isEmpty()))
+        out += '\n';
+    for (const QString &s : std::as_const(newSections)) {
+        if (!out.isEmpty() && !out.endsWith("\n\n"))
+            out += '\n';
+        const QStringList &ks = inNewSection[s];
+        out += QString(u'[' + m_entries[ks.front()].section + u']').toUtf8() + '\n';
+        for (const QString &k : ks)
+            out += entryLine(m_entries[k], false) + '\n';
+    }
+    return out;
 }
 
 QString SettingsStore::read(const QString &section, const QString &key, const QString &def) const
@@ -156,11 +235,19 @@ void SettingsStore::set(const QString &application, const QString &section, cons
     const QString k = id(application, section, key);
     auto it = m_entries.find(k);
     if (it == m_entries.end()) {
-        m_entries.insert(k, Entry{sectionName(application, section), key, value});
-        m_order.append(k);
-    } else {
+        m_entries.insert(k, Entry{sectionName(application, section), key, value, -1, true});
+        m_added.append(k);
+    } else if (it->value != value) {
+        // An unchanged value keeps its line as the user wrote it.
         it->value = value;
+        it->changed = true;
     }
+}
+
+bool SettingsStore::damaged() const
+{
+    reloadIfChanged();
+    return m_damagedLines || m_unreadable;
 }
 
 bool SettingsStore::write(const QString &application, const QString &section, const QString &key,
@@ -189,26 +276,14 @@ bool SettingsStore::write(const QList<std::pair<keys::SettingKey, QString>> &val
 
 bool SettingsStore::save() const
 {
-    // Group by section (case-insensitively), keeping first-seen order of sections and keys.
-    QStringList sections;
-    QHash<QString, QString> body;
-    for (const QString &k : std::as_const(m_order)) {
-        const Entry &e = m_entries[k];
-        const QString s = e.section.toCaseFolded();
-        if (!body.contains(s)) {
-            sections.append(s);
-            body.insert(s, u'[' + e.section + u"]\n");
-        }
-        body[s] += escape(e.key) + u'=' + escape(e.value) + u'\n';
-    }
-    QString text;
-    for (const QString &s : std::as_const(sections))
-        text += body[s] + u'\n';
-
+    if (m_unreadable)
+        return false;
+    const QByteArray bytes = compose();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) < 0 || !f.commit())
         return false;
+    parse(bytes);
     const QFileInfo fi(m_path);
     m_loadedStamp = fi.lastModified();
     m_loadedSize = fi.size();

@@ -15,12 +15,10 @@
 namespace app {
 
 // Per-user persistent text values addressed by application, section and key, all compared without
-// regard to case. Kept in an INI file; every write goes to disk at once (atomically), and a file that
-// cannot be read or parsed simply gives the defaults.
-// The program keeps a few hundred settings; a file far beyond these bounds is not its own, and is
-// ignored (too large) or read only up to the bound (too many entries) rather than slowing every write.
-inline constexpr qint64 kMaxSettingsFileBytes = qint64(4) << 20;
-inline constexpr qsizetype kMaxSettingsEntries = 5000;
+// regard to case. Kept in an INI file; every write goes to disk at once (atomically).
+// The file is the user's: a write changes only the lines of the keys it sets and adds lines for new
+// ones, so comments, unknown keys and sections, and lines the store cannot read (damaged bytes, stray
+// text) are written back byte for byte. A file that cannot be read whole is never written over.
 
 class SettingsStore
 {
@@ -52,20 +50,36 @@ public:
     bool write(const QString &application, const QString &section, const QString &key,
                const QString &value);
 
+    // The file held lines the store could not read (they are kept as they are), or could not be read
+    // at all (it is then not written: values set stay in memory only).
+    bool damaged() const;
+
 private:
     struct Entry {
-        QString section; // as first written, for the file
+        QString section; // as the file spells it
         QString key;
         QString value;
+        qsizetype line = -1; // the line it was read from; -1 for a key new to the file
+        bool changed = false;
+    };
+    struct Line {
+        QByteArray raw; // without its LF; a CR before it stays
+        QString id;     // of the entry read from it, if any
     };
     static QString id(const QString &application, const QString &section, const QString &key);
     void reloadIfChanged() const;
+    void parse(const QByteArray &bytes) const;
+    QByteArray compose() const;
     void set(const QString &application, const QString &section, const QString &key, const QString &value);
     bool save() const;
 
     QString m_path;
+    mutable QList<Line> m_lines;
     mutable QHash<QString, Entry> m_entries;
-    mutable QStringList m_order; // ids in file order, so the file stays readable and stable
+    mutable QStringList m_added;                       // ids of keys new to the file, in order of writing
+    mutable QHash<QString, qsizetype> m_sectionEnd;    // folded section name → its last line in the file
+    mutable bool m_damagedLines = false;
+    mutable bool m_unreadable = false;
     mutable QDateTime m_loadedStamp;
     mutable qint64 m_loadedSize = -1;
 };

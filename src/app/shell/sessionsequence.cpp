@@ -61,6 +61,9 @@ void SessionSequence::startUp(const QStringList &arguments)
     m_parts.document.setModified(false);
     m_parts.history.reset();
     m_parts.history.setRecording(true);
+    // Last, so opening the first document does not write over it.
+    if (m_parts.settings.damaged())
+        m_parts.status.showMessage(QStringLiteral("设置文件已损坏：能读的设置已读入，其余内容原样保留"));
 }
 
 void SessionSequence::restoreToolBars()

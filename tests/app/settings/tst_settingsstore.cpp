@@ -2,6 +2,7 @@
 #include "app/settings/settingsstore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,62 +53,115 @@ private Q_SLOTS:
         QCOMPARE(a.read(u"setting"_s, u"top"_s, u"none"_s), u"1200"_s);
     }
 
-    void corruptFileGivesDefaults_data()
+    // A damaged file gives what can be read, and a write changes nothing of it but the lines of the keys
+    // it sets: damaged lines, unknown keys and sections come back byte for byte.
+    void damagedFileIsReadAndKept_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("binary") << QByteArray("\0\xff\xfe[setting]\nautosave=True", 27);
-        QTest::newRow("no sections") << "autosave=True\n==\n[\n"_ba;
-        QTest::newRow("invalid utf8") << "[setting]\n\xff\xfe=\xc3\n"_ba;
+        QTest::addColumn<QString>("autosave"); // as read before the write
+        QTest::addColumn<QByteArray>("after");  // the file once fontname is set to 宋体
+        QTest::newRow("binary head")
+            << "\0\xff\xfe[setting]\nautosave=True"_ba << u"False"_s
+            << "\0\xff\xfe[setting]\nautosave=True\n\n[setting]\nfontname=\xe5\xae\x8b\xe4\xbd\x93\n"_ba;
+        QTest::newRow("one NUL among good lines")
+            << "[setting]\r\nautosave=True\r\nx\0y\r\nfontname=a\r\n[mine]\r\nk=v\r\n"_ba << u"True"_s
+            << "[setting]\r\nautosave=True\r\nx\0y\r\nfontname=\xe5\xae\x8b\xe4\xbd\x93\r\n[mine]\r\nk=v\r\n"_ba;
+        QTest::newRow("no sections") << "autosave=True\n==\n[\n"_ba << u"False"_s
+                                     << "autosave=True\n==\n[\n\n[setting]\nfontname=\xe5\xae\x8b\xe4\xbd\x93\n"_ba;
+        QTest::newRow("invalid utf8 header hides its keys")
+            << "[set\xffting]\nautosave=True\n[setting]\ntop=1"_ba << u"False"_s
+            << "[set\xffting]\nautosave=True\n[setting]\ntop=1\nfontname=\xe5\xae\x8b\xe4\xbd\x93\n"_ba;
     }
-    void corruptFileGivesDefaults()
+    void damagedFileIsReadAndKept()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, autosave);
+        QFETCH(QByteArray, after);
         QFile f(iniPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
         SettingsStore s(iniPath());
-        QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), u"False"_s);
-        QVERIFY(s.write(u"setting"_s, u"autosave"_s, u"True"_s));
-        QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"autosave"_s), u"True"_s);
+        QVERIFY(s.damaged());
+        QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), autosave);
+        QVERIFY(s.write(u"setting"_s, u"fontname"_s, u"宋体"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), after);
+        QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"fontname"_s), u"宋体"_s);
     }
 
-    // Whatever sits where the settings file belongs, reading neither hangs nor grows without end, and
-    // the file every write saves stays within what the program keeps.
-    void outsizedFilesAreBounded_data()
+    void unchangedValueKeepsItsLine()
+    {
+        const QByteArray bytes = "; mine\n[Setting]\n  autosave = True  \n\n[other/x]\nk=1\n"_ba;
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        SettingsStore s(iniPath());
+        QVERIFY(!s.damaged());
+        QVERIFY(s.write(u"setting"_s, u"autosave"_s, s.read(u"setting"_s, u"autosave"_s)));
+        QVERIFY(s.write(u"recent"_s, u"history(0)"_s, u"/a"_s));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bytes + "\n[recent]\nhistory(0)=/a\n"_ba);
+    }
+
+    // No size or entry count drops what the user wrote: everything is read, and a write keeps the rest.
+    void largeFilesAreReadWhole_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("autosave"); // what the store reads before it writes
-        QTest::newRow("fifo") << u"fifo"_s << u"False"_s;
-        QTest::newRow("larger than a settings file") << u"huge"_s << u"False"_s;
-        QTest::newRow("200000 sections") << u"sections"_s << u"True"_s;
+        QTest::newRow("200000 sections before setting") << u"sections"_s;
+        QTest::newRow("over 4 MB of comment before setting") << u"comment"_s;
     }
-    void outsizedFilesAreBounded()
+    void largeFilesAreReadWhole()
     {
         QFETCH(QString, kind);
-        QFETCH(QString, autosave);
-        const QByteArray native = QFile::encodeName(iniPath());
-        if (kind == u"fifo") {
-            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        QByteArray bytes;
+        if (kind == u"sections") {
+            for (int i = 0; i < 200000; ++i)
+                bytes += "[s" + QByteArray::number(i) + "]\nk=v\n";
         } else {
-            QByteArray bytes = "[setting]\nautosave=True\n"_ba;
-            if (kind == u"sections") {
-                for (int i = 0; i < 200000; ++i)
-                    bytes += "[s" + QByteArray::number(i) + "]\nk=v\n";
-            }
-            QFile f(iniPath());
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            if (kind == u"huge")
-                QVERIFY(f.resize(app::kMaxSettingsFileBytes + 1));
+            bytes = ";" + QByteArray(5 << 20, 'x') + "\n";
         }
-        SettingsStore s(iniPath());
-        QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), autosave);
-        QVERIFY(s.write(u"setting"_s, u"top"_s, u"10"_s));
+        bytes += "[setting]\nautosave=True\n";
         QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        SettingsStore s(iniPath());
+        QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), u"True"_s);
+        QVERIFY(s.write(u"setting"_s, u"top"_s, u"10"_s));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().count('=') <= app::kMaxSettingsEntries + 1);
-        QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"top"_s), u"10"_s);
+        QCOMPARE(f.readAll(), bytes + "top=10\n");
+    }
+
+    void unreadableFileIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("fifo") << u"fifo"_s;
+        QTest::newRow("larger than memory allows") << u"huge"_s;
+    }
+    void unreadableFileIsNotWritten()
+    {
+        QFETCH(QString, kind);
+        if (kind == u"fifo") {
+            // A FIFO holds no settings: reading does not wait on it, and a write puts a file in its place.
+            QCOMPARE(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+            SettingsStore s(iniPath());
+            QCOMPARE(s.read(u"setting"_s, u"autosave"_s, u"False"_s), u"False"_s);
+            QVERIFY(s.write(u"setting"_s, u"top"_s, u"10"_s));
+            QCOMPARE(SettingsStore(iniPath()).read(u"setting"_s, u"top"_s), u"10"_s);
+            return;
+        }
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[setting]\nautosave=True\n");
+        QVERIFY(f.resize((qint64(1) << 30) + 1)); // sparse: takes no room
+        f.close();
+        SettingsStore s(iniPath());
+        QVERIFY(s.damaged());
+        QVERIFY(!s.write(u"setting"_s, u"top"_s, u"10"_s));
+        QCOMPARE(s.read(u"setting"_s, u"top"_s), u"10"_s); // for this session
+        QCOMPARE(QFileInfo(iniPath()).size(), (qint64(1) << 30) + 1);
     }
 
     void unwritableFolderFailsQuietly()

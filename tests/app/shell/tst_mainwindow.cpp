@@ -59,6 +59,27 @@ private Q_SLOTS:
         QCOMPARE(s.action(u"mneredo"_s)->shortcut(), QKeySequence(u"Ctrl+U"_s));
     }
 
+    // A settings file with a damaged line is read as far as it can be, said once, and closing writes
+    // back everything it held.
+    void damagedSettingsKeptThroughClosing()
+    {
+        Session s;
+        QByteArray bytes = "[recent]\nhistory(0)=/nowhere/a.txt\nbroken\0line\n[mine]\n"_ba;
+        for (int i = 0; i < 6000; ++i)
+            bytes += "k" + QByteArray::number(i) + "=v\n";
+        bytes += "[setting]\nmnshistory=True\nmemoryls=True\n";
+        s.write(u"quillet.ini"_s, bytes);
+        app::Frmmain &w = s.start();
+        QCOMPARE(w.findChild<QLabel *>(u"StBar_2"_s)->text(), u"设置文件已损坏：能读的设置已读入，其余内容原样保留"_s);
+        QVERIFY(s.action(u"mnshistory"_s)->isChecked());
+        QVERIFY(w.close());
+        const QByteArray after = Session::bytesOf(s.dir.filePath(u"quillet.ini"_s));
+        QVERIFY(after.startsWith(bytes.first(bytes.indexOf("[setting]"))));
+        QVERIFY(after.contains("memoryls=True\n"));
+        QCOMPARE(app::SettingsStore(s.dir.filePath(u"quillet.ini"_s)).read(u"recent"_s, u"history(0)"_s),
+                 u"/nowhere/a.txt"_s);
+    }
+
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("args");
