@@ -26,16 +26,15 @@ int twipsFromPixels(double pixels, double dpi)
     return int(std::lround(pixels * 1440.0 / dpi));
 }
 
-double enlargedSize(std::optional<double> size)
+double enlargedSize(double size)
 {
-    return size.value_or(0.0) + 2.0;
+    return size + 2.0;
 }
 
-std::optional<double> shrunkSize(std::optional<double> size)
+std::optional<double> shrunkSize(double size)
 {
-    const double s = size.value_or(0.0);
-    if (s > 2.0)
-        return s - 2.0;
+    if (size > 2.0)
+        return size - 2.0;
     return std::nullopt;
 }
 

@@ -19,10 +19,11 @@ double mmFromTwips(int twips);
 double pixelsFromTwips(double twips, double dpi = 96.0);
 int twipsFromPixels(double pixels, double dpi = 96.0);
 
-// Size steps. An unreadable (mixed) size counts as 0, so enlarging a mixed selection makes it 2 points;
-// shrinking stops above 2 points: nullopt means leave the size as it is.
-double enlargedSize(std::optional<double> size);
-std::optional<double> shrunkSize(std::optional<double> size);
+// Size steps of one run of text: 2 points up or down. Shrinking stops above 2 points: nullopt means
+// leave the size as it is. A selection of several sizes steps each run by its own size, so a heading
+// stays larger than the text after it.
+double enlargedSize(double size);
+std::optional<double> shrunkSize(double size);
 
 enum class Script { Super, Sub, Normal };
 struct ScriptFormat {

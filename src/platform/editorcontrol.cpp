@@ -1425,6 +1425,52 @@ void EditorControl::setSelFontSize(double points)
     setSelCharStyle(s); // keeps raised text where it was
 }
 
+void EditorControl::stepSelFontSizes(const std::function<std::optional<double>(double)> &step)
+{
+    WriteScope scope(*this);
+    FormatScope record(*this);
+    const QTextCursor sel = m_edit->textCursor();
+    const auto resized = [&](const QTextCharFormat &current) -> std::optional<QTextCharFormat> {
+        const double size = effectiveFont(current).pointSizeF();
+        const std::optional<double> points = size > 0 ? step(size) : std::nullopt;
+        if (!points || *points <= 0)
+            return std::nullopt;
+        QTextCharFormat fmt;
+        fmt.setFontPointSize(*points);
+        // The offset is a percentage of the size; the same raise in points needs a new percentage.
+        if (current.baselineOffset() != 0)
+            fmt.setBaselineOffset(current.baselineOffset() * size / *points);
+        return fmt;
+    };
+    if (!sel.hasSelection()) {
+        if (const auto fmt = resized(m_edit->currentCharFormat()))
+            m_edit->mergeCurrentCharFormat(*fmt);
+        return;
+    }
+    const QList<CharRun> runs = charRuns(*doc(), sel.selectionStart(), sel.selectionEnd());
+    QTextCursor c(doc());
+    c.beginEditBlock();
+    for (const CharRun &run : runs) {
+        const auto fmt = resized(run.format);
+        if (!fmt)
+            continue;
+        c.setPosition(run.from);
+        c.setPosition(run.to, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(*fmt);
+    }
+    // An empty paragraph has no run; its caret format is what typing there gets.
+    for (QTextBlock block = doc()->findBlock(sel.selectionStart()); block.isValid() && block.position() <= sel.selectionEnd();
+         block = block.next()) {
+        if (block.length() > 1)
+            continue;
+        if (const auto fmt = resized(block.charFormat())) {
+            c.setPosition(block.position());
+            c.mergeBlockCharFormat(*fmt);
+        }
+    }
+    c.endEditBlock();
+}
+
 std::optional<QColor> EditorControl::selColor() const
 {
     const QColor text = m_edit->palette().color(QPalette::Text);

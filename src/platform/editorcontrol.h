@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -124,6 +125,9 @@ public:
     void setSelFontName(const QString &family);
     std::optional<double> selFontSize() const; // points
     void setSelFontSize(double points);
+    // Gives every run of the selection the size step() makes of its own size (nullopt: leave that run),
+    // as one change; raised text stays as high as it was.
+    void stepSelFontSizes(const std::function<std::optional<double>(double)> &step);
     std::optional<QColor> selColor() const;
     void setSelColor(const QColor &color);
     // Colours many ranges (start, length) as one change; the last range ends selected.

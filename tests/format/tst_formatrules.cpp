@@ -52,11 +52,9 @@ private Q_SLOTS:
     void sizeSteps()
     {
         QCOMPARE(format::enlargedSize(12.0), 14.0);
-        QCOMPARE(format::enlargedSize(std::nullopt), 2.0); // mixed counts as 0
         QCOMPARE(format::shrunkSize(12.0), std::optional<double>(10.0));
         QCOMPARE(format::shrunkSize(2.5), std::optional<double>(0.5));
         QVERIFY(!format::shrunkSize(2.0));
-        QVERIFY(!format::shrunkSize(std::nullopt));
     }
 
     void firstLineIndent_data()

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,8 +118,13 @@ Frm3dtxt::Frm3dtxt(platform::EditorControl &editor, platform::Prompter &prompter
     auto *backGroup = new QGroupBox(QStringLiteral("背景设置"), this);
     auto *bg = new QGridLayout(backGroup);
     const char *captions[] = {"单纯背景颜色", "渐变背景颜色", "使用背景图像"};
+    // The background kinds and the gradient's directions share one box but are two choices: in one
+    // exclusive set, choosing a direction would take the gradient away again.
+    auto *backgrounds = new QButtonGroup(this);
+    auto *directions = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         m_background[i] = new QRadioButton(QString::fromUtf8(captions[i]), backGroup);
+        backgrounds->addButton(m_background[i], i);
         m_background[i]->setObjectName(QStringLiteral("Opcol_%1").arg(i));
         m_swatch[i] = new QLabel(backGroup);
         m_swatch[i]->setObjectName(QStringLiteral("Labcol_%1").arg(i));
@@ -146,9 +152,10 @@ Frm3dtxt::Frm3dtxt(platform::EditorControl &editor, platform::Prompter &prompter
     bg->addWidget(m_swatch[1], 1, 1);
     bg->addWidget(new QLabel(QStringLiteral("→"), backGroup), 1, 2);
     bg->addWidget(m_swatch[2], 1, 3);
-    const char *directions[] = {"水平方向渐变", "垂直方向渐变"};
+    const char *directionCaptions[] = {"水平方向渐变", "垂直方向渐变"};
     for (int i = 0; i < 2; ++i) {
-        m_direction[i] = new QRadioButton(QString::fromUtf8(directions[i]), backGroup);
+        m_direction[i] = new QRadioButton(QString::fromUtf8(directionCaptions[i]), backGroup);
+        directions->addButton(m_direction[i], i);
         m_direction[i]->setObjectName(QStringLiteral("Opcol1_%1").arg(i));
         bg->addWidget(m_direction[i], 1, 4 + i);
     }
@@ -258,7 +265,7 @@ void Frm3dtxt::chooseBackground()
     m_swatch[2]->setEnabled(gradient);
     for (QRadioButton *d : m_direction)
         d->setEnabled(gradient);
-    if (gradient)
+    if (gradient && !m_direction[0]->isChecked() && !m_direction[1]->isChecked())
         m_direction[0]->setChecked(true);
     m_sizeOrPath[2]->setEnabled(picture);
     m_open->setEnabled(picture);

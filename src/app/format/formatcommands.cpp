@@ -139,12 +139,10 @@ private:
         EditorControl &e = m_ctx.editor;
         if (e.selLength() == 0)
             e.select(0, e.textLength());
-        const std::optional<double> size = e.selFontSize();
-        if (enlarge) {
-            e.setSelFontSize(format::enlargedSize(size));
-        } else if (const auto smaller = format::shrunkSize(size)) {
-            e.setSelFontSize(*smaller);
-        }
+        if (enlarge)
+            e.stepSelFontSizes([](double size) { return std::optional<double>(format::enlargedSize(size)); });
+        else
+            e.stepSelFontSizes(format::shrunkSize);
     }
 
     void script(format::Script which)

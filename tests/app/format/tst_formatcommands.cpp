@@ -16,7 +16,9 @@
 #include <QFontDatabase>
 #include <QStandardPaths>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 #include <QTest>
 
@@ -128,6 +130,51 @@ private Q_SLOTS:
         s.trigger(u"mnzihao_0"_s);
         s.history().undo();
         e.setSelStart(e.textLength());
+        QCOMPARE(e.selFontSize(), std::optional<double>(12));
+    }
+
+    void mixedSizesStepEachRun_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<double>("heading");
+        QTest::addColumn<double>("body");
+        QTest::addColumn<double>("tiny");
+        QTest::newRow("enlarge") << u"mnzihao_0"_s << 24.0 << 14.0 << 4.0;
+        QTest::newRow("shrink, 2 pt stays") << u"mnzihao_1"_s << 20.0 << 10.0 << 2.0;
+    }
+    void mixedSizesStepEachRun()
+    {
+        QFETCH(QString, item);
+        QFETCH(double, heading);
+        QFETCH(double, body);
+        QFETCH(double, tiny);
+        Session s;
+        EditorControl &e = s.editor();
+        e.setText(u"标题\r\n正文正文小"_s);
+        e.select(0, 2);
+        e.setSelFontSize(22);
+        e.select(8, 1);
+        e.setSelFontSize(2);
+        e.select(0, 2);
+        format::CharStyle raised; // a raise in points must survive the new size
+        raised.charOffset = 60;
+        e.setSelCharStyle(raised);
+        s.history().reset();
+        e.select(0, e.textLength());
+        s.trigger(item);
+        QVERIFY(!e.selFontSize()); // the selection keeps its variety
+        e.select(0, 2);
+        QCOMPARE(e.selFontSize(), std::optional<double>(heading));
+        QCOMPARE(e.selCharOffset(), std::optional<int>(60));
+        e.select(4, 4);
+        QCOMPARE(e.selFontSize(), std::optional<double>(body));
+        e.select(8, 1);
+        QCOMPARE(e.selFontSize(), std::optional<double>(tiny));
+        // One undo puts every size back.
+        s.history().undo();
+        e.select(0, 2);
+        QCOMPARE(e.selFontSize(), std::optional<double>(22));
+        e.select(4, 4);
         QCOMPARE(e.selFontSize(), std::optional<double>(12));
     }
 
@@ -529,6 +576,33 @@ private Q_SLOTS:
         e.setSelStart(2);
         QTest::mouseClick(w->findChild<QPushButton *>(u"Cmdok_0"_s), Qt::LeftButton);
         QCOMPARE(e.text(), u"特效\uFFFC"_s);
+    }
+
+    // The background kind and the gradient's direction are two choices: choosing one keeps the other.
+    void effectTextGradientStaysChosen()
+    {
+        Session s;
+        s.editor().setText(u"特效"_s);
+        s.editor().select(0, 2);
+        s.trigger(u"mnispword"_s);
+        auto *w = s.window->findChild<app::Frm3dtxt *>(u"Frm3dtxt"_s);
+        QVERIFY(w);
+        auto *gradient = w->findChild<QRadioButton *>(u"Opcol_1"_s);
+        auto *vertical = w->findChild<QRadioButton *>(u"Opcol1_1"_s);
+        QTest::mouseClick(gradient, Qt::LeftButton);
+        QVERIFY(gradient->isChecked());
+        QVERIFY(w->findChild<QRadioButton *>(u"Opcol1_0"_s)->isChecked());
+        QTest::mouseClick(vertical, Qt::LeftButton);
+        QVERIFY(gradient->isChecked());
+        QCOMPARE(w->effect().background, format::EffectText::Background::Gradient);
+        QVERIFY(w->effect().vertical);
+        // The preview is drawn as a gradient: its top and bottom rows differ.
+        s.prompter.enqueue(QColor(Qt::blue));
+        QTest::mouseClick(w->findChild<QLabel *>(u"Labcol_2"_s), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton *>(u"Cmdok_2"_s), Qt::LeftButton);
+        const QImage shown = w->preview();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.pixel(1, 1) != shown.pixel(1, shown.height() - 2));
     }
 
     void plainTextOpensInTheDefaultLook()
