@@ -10,6 +10,7 @@ packages=(
   libicu-dev # sorting keys items through ICU's collator
   rime-data-pinyin-simp rime-data-terra-pinyin # the word lists the pinyin word table is built from
   libbenchmark-dev
+  libxml2-dev # HTML to text: the named character references
   libsodium-dev # encrypted files: Argon2id and XChaCha20-Poly1305
   libespeak-ng-dev espeak-ng-data # the speech bar
   qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good # speech sound, music player

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Web pages as plain text: tags dropped, the no-break-space entity made a space, one text line per
-// source line that still shows something.
+// Web pages as plain text: tags, comments and the bodies of scripts and styles dropped, character
+// references read, one text line per source line that still shows something.
 namespace web {
 
 // Told the share of the page read so far at every tenth passed (10, 20 … 100), each once.
@@ -14,8 +14,10 @@ using Progress = std::function<void(int percent)>;
 
 // The visible text of a page, each kept line followed by CR LF. Lines end at CR LF, a lone CR or a
 // lone LF. A tag may run over several lines: everything from "<" to the next ">" goes, wherever the
-// breaks fall. No other entity is decoded and tags make no breaks, so the text keeps the page's own
-// line layout.
+// breaks fall; so do comments and what <script>, <style> and <noscript> hold. Tags make no breaks,
+// so the text keeps the page's own line layout. "&nbsp;" is a plain space; numeric and named
+// references are read after the tags are gone ("&lt;b&gt;" shows as "<b>"). A line left with
+// nothing but spaces is dropped; one of tabs is kept.
 QString htmlToText(const QString &html, const Progress &progress = {});
 
 // Where the text of the page at htmlPath is written: beside it, named after the file name up to and

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <optional>
+
 
 namespace web {
 
@@ -76,6 +78,26 @@ void appendBytes(QString &out, int lead, int trail)
     out += document::decodeGb18030(QByteArrayView(bytes, n));
 }
 
+// Today's addresses percent-encode UTF-8; when the codes, with the text between them, make valid
+// UTF-8 that is the reading, and GBK pairs only otherwise. Pure ASCII is left to the GBK reading,
+// which gives the same characters.
+std::optional<QString> utf8Reading(const QList<QStringView> &pieces)
+{
+    QByteArray bytes;
+    bool wide = false;
+    for (const QStringView piece : pieces) {
+        const HexPrefix h = readHex(piece);
+        if (h.value != 0) { // no digits, or a NUL, add nothing, as in the GBK reading
+            bytes += char(h.value);
+            wide = wide || h.value >= 0x80;
+        }
+        bytes += rest(piece).toUtf8();
+    }
+    if (!wide || !document::isValidUtf8(bytes))
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
 } // namespace
 
 QString percentDecode(const QString &encoded)
@@ -91,6 +113,8 @@ QString percentDecode(const QString &encoded)
         pieces.append(all.mid(at + 1, (next < 0 ? all.size() : next) - at - 1));
         at = next;
     }
+    if (auto utf8 = utf8Reading(pieces))
+        return *utf8;
     QString out;
     out.reserve(encoded.size());
     const qsizetype n = pieces.size();
@@ -99,8 +123,10 @@ QString percentDecode(const QString &encoded)
         if (b + 1 < n) {
             // The two codes read as one signed 16-bit number: not above zero means the first byte is
             // 0x80 or more (or everything was zero), which opens a double-byte pair.
+            // A "%" with no digits after it is not a code and opens no pair ("%%D6%D0" is 中).
             const HexPrefix v = readHex(pieces[b], pieces[b + 1]);
-            if (v.value == 0 || (v.digits == 4 && v.value >= 0x8000)) {
+            const bool isCode = readHex(pieces[b]).digits > 0;
+            if (isCode && (v.value == 0 || (v.digits == 4 && v.value >= 0x8000))) {
                 appendBytes(out, code(pieces[b]), code(pieces[b + 1]));
                 out += rest(pieces[b + 1]);
                 b += 2;

@@ -33,11 +33,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
         QTest::newRow("tag spanning lines") << u"甲<a\r\nhref=x\r\n>乙\r\n"_s << u"甲\r\n乙\r\n"_s;
-        QTest::newRow("tag-only and tag-and-space lines") << u"<p>\r\n  <br>  \r\n<td>\t</td>\r\n正文\r\n"_s << u"正文\r\n"_s;
+        QTest::newRow("tag-only and tag-and-space lines") << u"<p>\r\n  <br>  \r\n<td></td>\r\n正文\r\n"_s << u"正文\r\n"_s;
+        QTest::newRow("tab-only line kept") << u"<td>\t</td>\r\n正文"_s << u"\t\r\n正文\r\n"_s;
         QTest::newRow("text between tags keeps its spacing") << u"<b>  甲 乙 </b>"_s << u"  甲 乙 \r\n"_s;
         QTest::newRow("nbsp in any case") << u"a&NBSP;b&Nbsp;c&nbsp;d"_s << u"a b c d\r\n"_s;
         QTest::newRow("nbsp-only line dropped") << u"<td>&nbsp;&NBSP;</td>\r\nx"_s << u"x\r\n"_s;
-        QTest::newRow("other entities as written") << u"&lt;&amp;&#20013;&copy"_s << u"&lt;&amp;&#20013;&copy\r\n"_s;
+        QTest::newRow("references read after the tags are gone")
+            << u"&lt;b&gt;&amp;&#20013;&#x4e2D;&#149;&quot;&copy;&hellip;"_s << u"<b>&中中•\"©…\r\n"_s;
+        QTest::newRow("unknown names and bare ampersands as written")
+            << u"a & b &zz; &#; &copy=2 &amp"_s << u"a & b &zz; &#; &copy=2 &amp\r\n"_s;
+        QTest::newRow("script, style and noscript bodies dropped")
+            << u"<script type=x>var p = \"<p>\";\r\nif (a<b) go();\r\n</SCRIPT >甲\r\n<style>p{}</style><noscript>请开启</noscript>乙\r\n"_s
+            << u"甲\r\n乙\r\n"_s;
+        QTest::newRow("self-closed script hides nothing") << u"<script src=a.js />甲"_s << u"甲\r\n"_s;
+        QTest::newRow("comments dropped across lines") << u"甲<!-- a > b\r\n<p>注释 -->乙\r\n"_s << u"甲\r\n乙\r\n"_s;
         QTest::newRow("LF and lone CR end lines") << u"a\nb\rc\r\n\nd"_s << u"a\r\nb\r\nc\r\nd\r\n"_s;
         QTest::newRow("unclosed tag hides the rest") << u"a<b\r\nc\r\nd"_s << u"a\r\n"_s;
         QTest::newRow("stray closing bracket dropped") << u"a>b"_s << u"ab\r\n"_s;
@@ -106,10 +115,11 @@ private Q_SLOTS:
         for (const QString &line : {u"      港特首梁振英就住宅违建事件道歉 - BBC中文网 - 两岸三地"_s,
                                     u"                  港特首梁振英就住宅违建事件道歉"_s,
                                     u"                     梁振英此前承认早在去年参选行政长官之前就已知悉其住宅的违建问题，引发诚信危机。"_s,
-                                    u"                     不过泛民主派议员们普遍指责梁振英&#0147;撒谎&#0148;，要求他马上辞职下台。"_s})
+                                    u"                     不过泛民主派议员们普遍指责梁振英“撒谎”，要求他马上辞职下台。"_s})
             QVERIFY2(lines.contains(line), qPrintable(line));
         QVERIFY(!text.contains(u'<'));
         QVERIFY(!text.contains(u"&nbsp;"_s, Qt::CaseInsensitive));
+        QVERIFY(!text.contains(u"&#"_s));
     }
 
     void unreadablePageWritesNothing()
@@ -152,6 +162,10 @@ private Q_SLOTS:
         QTest::newRow("mixed ascii and pair") << u"%20%D6%D0+"_s << u" 中+"_s;
         QTest::newRow("trailing percent adds nothing") << u"%41%"_s << u"A"_s;
         QTest::newRow("code without digits adds no NUL") << u"%zz%41"_s << u"A"_s;
+        QTest::newRow("utf-8 codes read as utf-8") << u"%E4%B8%AD%E6%96%87"_s << u"中文"_s;
+        QTest::newRow("utf-8 with text between codes") << u"wd=%E4%B8%AD+%E6%96%87&x"_s << u"中+文&x"_s;
+        QTest::newRow("empty piece does not swallow the next code") << u"%%D6%D0"_s << u"中"_s;
+        QTest::newRow("empty piece before utf-8") << u"%%E4%B8%AD"_s << u"中"_s;
         QTest::newRow("nothing to decode stays") << u"中文abc"_s << u"中文abc"_s;
     }
     void percentDecode()
