@@ -76,8 +76,9 @@ std::optional<QDateTime> reminderMoment(const QString &answer, const QDateTime &
         return at;
     }
     const double minutes = leadingNumber(answer);
+    // No number, or none ahead of now, would ring at the very next tick: it is no time at all.
     // Hundreds of years ahead is no reminder anyone waits for, and would overflow the clock's sums.
-    if (!std::isfinite(minutes) || std::abs(minutes) > 1e8)
+    if (!std::isfinite(minutes) || minutes <= 0 || minutes > 1e8)
         return std::nullopt;
     return now.addSecs(qint64(std::llround(minutes * 60)));
 }

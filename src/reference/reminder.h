@@ -18,8 +18,8 @@ QString reminderPrompt(const QDateTime &now);
 
 // The moment an answer names. With ":" it is a time of day ("9:5" is 9:05:00) or a date and time
 // ("2026-12-14 9:05"); a time of day that has already passed today means tomorrow, as a clock on the
-// wall would ring. Otherwise its leading number counts minutes from now (text that is no number
-// counts as 0). nullopt for a time that is no time, such as 25:00.
+// wall would ring. Otherwise its leading number counts minutes from now. nullopt for a time that is
+// no time, such as 25:00, and for minutes that are none ahead of now ("abc", "0", "-5").
 std::optional<QDateTime> reminderMoment(const QString &answer, const QDateTime &now);
 
 // Whether a tick at now rings the reminder set for at: the first tick at or after it, so a late tick

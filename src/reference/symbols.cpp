@@ -92,6 +92,10 @@ std::optional<QString> gb2312Codes(const QString &text)
         // A character beyond the BMP takes four bytes in GB18030, never two: no code, no change.
         if (text[i].isSurrogate())
             return std::nullopt;
+        // GB18030 gave the euro sign a pair (A2E3) that GBK never had: there it is the single byte
+        // 0x80, so it has no area and position.
+        if (text[i] == QChar(0x20AC))
+            return std::nullopt;
         const QByteArray bytes = document::encodeGb18030(QStringView(text).mid(i, 1));
         if (bytes.size() != 2)
             return std::nullopt;

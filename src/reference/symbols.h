@@ -33,8 +33,8 @@ int symbolRepeatCount(const QString &countText);
 QString symbolInsertion(const QString &caption, int count);
 
 // Each character followed by its area and position in GB2312 (啊 → 啊1601) and one blank. nullopt
-// when a character takes no two bytes in GBK (a letter, a digit, a line break, a character outside
-// GBK): then nothing is changed at all.
+// when a character takes no two bytes in GBK (a letter, a digit, a line break, the euro sign, a
+// character outside GBK): then nothing is changed at all.
 std::optional<QString> gb2312Codes(const QString &text);
 
 } // namespace reference

@@ -18,7 +18,9 @@ private Q_SLOTS:
         QTest::newRow("minutes from now") << u"2026-12-13 14:30:10"_s << u"15"_s << u"2026-12-13 14:45:10"_s;
         QTest::newRow("leading number only") << u"2026-12-13 14:30:10"_s << u"15分钟"_s << u"2026-12-13 14:45:10"_s;
         QTest::newRow("fraction of a minute") << u"2026-12-13 14:30:10"_s << u"1.5"_s << u"2026-12-13 14:31:40"_s;
-        QTest::newRow("no number is now") << u"2026-12-13 14:30:10"_s << u"abc"_s << u"2026-12-13 14:30:10"_s;
+        QTest::newRow("no number refused") << u"2026-12-13 14:30:10"_s << u"abc"_s << QString();
+        QTest::newRow("zero minutes refused") << u"2026-12-13 14:30:10"_s << u"0"_s << QString();
+        QTest::newRow("minutes back refused") << u"2026-12-13 14:30:10"_s << u"-5"_s << QString();
         QTest::newRow("relative past midnight") << u"2026-12-13 23:50:00"_s << u"30"_s << u"2026-12-14 00:20:00"_s;
         QTest::newRow("time of day later today") << u"2026-12-13 08:30:10"_s << u"9:05"_s << u"2026-12-13 09:05:00"_s;
         QTest::newRow("time of day written short") << u"2026-12-13 08:30:10"_s << u"9:5"_s << u"2026-12-13 09:05:00"_s;

@@ -74,6 +74,7 @@ private Q_SLOTS:
         // GBK but not GB2312: the area falls below 1 and keeps the leading zero rule.
         QTest::newRow("outside GB2312") << u"丂"_s << u"丂0-310-96 "_s;
         QTest::newRow("four-byte character") << u"啊😀"_s << QString();
+        QTest::newRow("euro is GBK's single byte") << u"啊€"_s << QString();
     }
     void gb2312()
     {

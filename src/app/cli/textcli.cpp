@@ -98,17 +98,39 @@ namespace {
 
 QString helpText(const QList<TextCommand> &commands)
 {
-    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
-                                 "Reads each FILE (standard input when none), applies COMMAND and writes the result\n"
-                                 "to standard output, back to each file (-i) or to PATH (-o).\n"
-                                 "--from reads the input in ENCODING (UTF-8, UTF-8-BOM, GB18030, UTF-16LE, UTF-16BE,\n"
-                                 "Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes suggest.\n"
-                                 "encrypt and decrypt ask for the password at the terminal, or read the first line of\n"
-                                 "--password-file FILE; KEY, a number on the command line, is for the old number format\n"
-                                 "only (--legacy).\n\ncommands:\n");
+    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--force]\n"
+                                 "                    [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
+                                 "Reads each FILE (standard input when none), applies COMMAND and writes the\n"
+                                 "result to standard output, back to each file (-i) or to PATH (-o). -i refuses\n"
+                                 "a file it could not write back as it was read unless --force is given.\n"
+                                 "--from reads the input in ENCODING (UTF-8, UTF-8-BOM, GB18030, UTF-16LE,\n"
+                                 "UTF-16BE, Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes\n"
+                                 "suggest.\n"
+                                 "encrypt and decrypt ask for the password at the terminal, or read the first\n"
+                                 "line of --password-file FILE; KEY, a number on the command line, is for the\n"
+                                 "old number format only (--legacy).\n\ncommands:\n");
+    constexpr qsizetype kHeadWidth = 28;
+    constexpr qsizetype kLineWidth = 78;
+    const QString captionIndent(2 + kHeadWidth, u' ');
     for (const TextCommand &c : commands) {
         const QString head = *c.args ? c.commandName() + u' ' + QString::fromLatin1(c.args) : c.commandName();
-        out += QStringLiteral("  %1%2\n").arg(head.leftJustified(28), c.caption());
+        if (head.size() <= kHeadWidth - 2) {
+            out += QStringLiteral("  %1%2\n").arg(head.leftJustified(kHeadWidth), c.caption());
+            continue;
+        }
+        // A long argument list gets lines of its own, broken between options, and the caption the
+        // line after, where the others stand.
+        QString line = QStringLiteral("  ") + c.commandName();
+        for (const QString &word : QString::fromLatin1(c.args).split(u' ', Qt::SkipEmptyParts)) {
+            if (line.size() + 1 + word.size() > kLineWidth) {
+                out += line + u'\n';
+                line = QStringLiteral("      ");
+            } else {
+                line += u' ';
+            }
+            line += word;
+        }
+        out += line + u'\n' + captionIndent + c.caption() + u'\n';
     }
     return out;
 }
@@ -300,7 +322,13 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         if (!files.isEmpty())
             return usageError(io.err, QStringLiteral("%1 takes no files").arg(command.commandName()));
         QString error;
+        if (command.checkArgs && !command.checkArgs(cmdArgs, &error))
+            return usageError(io.err, error);
         const std::optional<QString> result = command.run(QString(), cmdArgs, &error);
+        if (!result && command.checkArgs) {
+            say(io.err, QStringLiteral("quillet-text: ") + error);
+            return 1;
+        }
         if (!result)
             return usageError(io.err, error);
         const QByteArray bytes = document::encode(*result, cp);
@@ -331,9 +359,10 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     // Arguments a command cannot use are wrong whatever the input: the empty text shows it before any
     // file is read. What fails only for some input (a wrong password, a list file that cannot be
     // read) fails for that file alone.
-    if (!secret && !command.argumentIsFile && command.maxArgs > 0) {
+    if (!secret && command.maxArgs > 0) {
         QString error;
-        if (!command.run(QString(), cmdArgs, &error))
+        if (command.checkArgs ? !command.checkArgs(cmdArgs, &error)
+                              : !command.argumentIsFile && !command.run(QString(), cmdArgs, &error))
             return usageError(io.err, error);
     }
 

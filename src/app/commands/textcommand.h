@@ -38,6 +38,10 @@ struct TextCommand {
     // The (only) argument names a file the command reads when it runs: a file that cannot be read
     // is a failure of that run, not a wrong argument.
     bool argumentIsFile = false;
+    // Checks the arguments alone, for a command whose run may fail for what it reads (a dictionary
+    // file it is told of, a word its data lacks): a wrong argument is a usage error before any input
+    // is read, while a run that fails once the arguments passed is a failure of that run.
+    bool (*checkArgs)(const QStringList &args, QString *error) = nullptr;
     // The command writes the name of its output's encoding into its result: it is told that
     // encoding as a last argument "--charset=utf-8|gb18030|utf-16".
     bool outputCharset = false;

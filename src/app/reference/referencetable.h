@@ -16,7 +16,7 @@ inline const QString kIdiomFile = QStringLiteral("chenyu.txt");
 inline const QString kProofDictionaryFile = QStringLiteral("chinese.dic");
 
 // The text of a data file, in whichever encoding it was saved (the shipped files are UTF-8, a user's
-// own may well be GBK); nullopt when it cannot be read.
-std::optional<QString> readDataText(const QString &path);
+// own may well be GBK); nullopt when it cannot be read, and then *problem (when given) says why.
+std::optional<QString> readDataText(const QString &path, QString *problem = nullptr);
 
 } // namespace app

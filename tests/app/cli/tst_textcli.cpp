@@ -143,7 +143,25 @@ private Q_SLOTS:
         }
         const Run help = run({u"--help"_s});
         QCOMPARE(help.status, 0);
-        QVERIFY(QString::fromUtf8(help.out).contains(u"  delete-blank-lines          所有多余空行\n"_s));
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY(text.contains(u"  delete-blank-lines          所有多余空行\n"_s));
+        QVERIFY(text.section(u'\n', 0, 1).contains(u"[--force]"_s));
+        // Long argument lists never run into their captions: every caption stands in its column,
+        // after blanks, and no line is wider than a terminal.
+        const QStringList lines = text.split(u'\n');
+        for (const app::TextCommand &c : app::textCommands()) {
+            if (!*c.name)
+                continue;
+            const auto first = std::find_if(lines.begin(), lines.end(), [&](const QString &l) {
+                return l.startsWith(u"  "_s + c.commandName() + u' ') || l == u"  "_s + c.commandName();
+            });
+            QVERIFY2(first != lines.end(), c.name);
+            const auto withCaption = std::find_if(first, lines.end(), [&](const QString &l) { return l.endsWith(c.caption()); });
+            QVERIFY2(withCaption != lines.end() && withCaption->size() - c.caption().size() == 30, c.name);
+            QVERIFY2(withCaption->mid(28, 2) == u"  "_s, c.name);
+        }
+        for (const QString &line : text.split(u'\n'))
+            QVERIFY2(line.size() <= 80, qPrintable(line));
     }
 
     // A command run on parts of a text, on their own threads, gives the very result of one run over

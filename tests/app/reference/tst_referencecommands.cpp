@@ -197,7 +197,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<int>("ringsAfter"); // seconds from now; -1: refused
         QTest::newRow("minutes") << u"15"_s << 15 * 60;
-        QTest::newRow("no number is now") << u"abc"_s << 0;
+        QTest::newRow("no number: refused, not rung at once") << u"abc"_s << -1;
+        QTest::newRow("zero minutes: refused") << u"0"_s << -1;
         QTest::newRow("no such time") << u"25:00"_s << -1;
     }
     void reminder()
@@ -340,8 +341,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("output");
         QTest::newRow("codes") << QStringList{u"gb2312-codes"_s} << "啊吧"_ba << "啊1601 吧1641 "_ba;
         QTest::newRow("codes: a letter leaves it") << QStringList{u"gb2312-codes"_s} << "啊a"_ba << "啊a"_ba;
-        QTest::newRow("idiom") << QStringList{u"idiom"_s, u"一举"_s} << QByteArray()
-                               << "一举成名1yī jǔ chéng míng2一下子出了名。\r\n一举两得1yī jǔ liǎng dé2做一件事得到两方面的好处\r\n"_ba;
+        QTest::newRow("codes: every line, breaks kept") << QStringList{u"gb2312-codes"_s} << "啊吧\n中a\n国\n"_ba
+                                                        << "啊1601 吧1641 \r\n中a\r\n国2590 \r\n"_ba;
+        QTest::newRow("idiom as the window inserts it")
+            << QStringList{u"idiom"_s, u"一举"_s} << QByteArray()
+            << "成语：一举成名\r\n\r\n拼音：yī jǔ chéng míng\r\n\r\n释义：一下子出了名。\r\n\r\n"
+               "成语：一举两得\r\n\r\n拼音：yī jǔ liǎng dé\r\n\r\n释义：做一件事得到两方面的好处\r\n"_ba;
         QTest::newRow("proofread") << QStringList{u"proofread"_s} << "迫不急待abc"_ba << "迫不及待abc"_ba;
     }
     void commandLine()
@@ -377,7 +382,40 @@ private Q_SLOTS:
         f.close();
         run = test::runTool({u"proofread"_s, u"--dict"_s, dict}, "abc ABC");
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, "xyz xyz"_ba);
+        QCOMPARE(run.out, "xyz xyz"_ba);    }
+
+    // A word or file the run cannot find is a failed run (1), with the reason; a wrong argument is a
+    // usage error (2). Every message is in the program's language.
+    void commandLineFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("unknown idiom") << QStringList{u"idiom"_s, u"无此成语"_s} << 1 << u"成语库中没有“无此成语”"_s;
+        QTest::newRow("empty idiom") << QStringList{u"idiom"_s, QString()} << 2 << u"idiom："_s;
+        QTest::newRow("missing dictionary") << QStringList{u"proofread"_s, u"--dict"_s, u"/nonexistent/my.dic"_s} << 1
+                                            << u"/nonexistent/my.dic：文件不存在"_s;
+        QTest::newRow("dictionary option without file") << QStringList{u"proofread"_s, u"--dict"_s} << 2 << u"--dict FILE"_s;
+        QTest::newRow("calendar year") << QStringList{u"calendar"_s, u"1899"_s, u"1"_s} << 2 << u"年份"_s;
+    }
+    void commandLineFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        QTemporaryDir dir;
+        qputenv("QUILLET_DATA_DIR", dir.path().toUtf8());
+        QFile f(dir.filePath(u"chenyu.txt"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kIdioms);
+        f.close();
+        const test::ToolRun run = test::runTool(args, "迫不急待");
+        QCOMPARE(run.status, status);
+        QVERIFY(run.out.isEmpty());
+        const QString err = QString::fromUtf8(run.err);
+        QVERIFY2(err.contains(said), qPrintable(err));
+        // No English sentence beside the Chinese one.
+        QVERIFY2(!err.contains(u"cannot"_s) && !err.contains(u" must "_s) && !err.contains(u"no idiom"_s), qPrintable(err));
     }
 };
 
