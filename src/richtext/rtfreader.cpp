@@ -910,7 +910,9 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
 
     switch (info.kw) {
     case Kw::U:
-        unicodeChar(param);
+        // Only where text goes: half a surrogate pair left waiting in a picture would come out in the body.
+        if (g.dest == Dest::Text || g.dest == Dest::FontTable || g.dest == Dest::FieldInst)
+            unicodeChar(param);
         m_skip = top().uc;
         return;
     case Kw::Uc:
@@ -956,9 +958,14 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         else if (info.kw == Kw::PnLvlCont)
             g.para.pnLevel = -1;
         break;
+    case Dest::FieldInst:
+        if (info.kw == Kw::Char) {
+            const char16_t ch = info.ch;
+            deliver(QStringView(&ch, 1));
+        }
+        break;
     case Dest::Skip:
     case Dest::ListMarker:
-    case Dest::FieldInst:
     case Dest::TableProps:
     case Dest::EmbeddedName:
     case Dest::EmbeddedData:
@@ -1666,7 +1673,8 @@ void Reader::buildTable(TableBuild &t)
         std::vector<int> &edges = rowEdges[r];
         int previous = std::numeric_limits<int>::min();
         for (std::size_t i = 0; i < t.rows[r].cells.size(); ++i) {
-            int edge = i < def.cells.size() ? def.cells[i].right : (i == 0 ? 1440 : previous + 1440);
+            // A cell past the row's definition gets an inch, within the bounds a written edge is read in.
+            int edge = i < def.cells.size() ? def.cells[i].right : (i == 0 ? 1440 : std::min(previous, kMaxTwips - 1440) + 1440);
             if (i < def.cells.size())
                 border = border || def.cells[i].border;
             if (edge <= previous)

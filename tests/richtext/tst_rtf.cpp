@@ -759,6 +759,9 @@ void TestRtf::fields_data()
     QTest::newRow("mail address, Chinese result")
         << QByteArray(R"({\rtf1\ansicpg936 {\field{\*\fldinst HYPERLINK "mailto:a@b.cn"}{\fldrslt \'d6\'d0}}})")
         << u"中"_s << u"mailto:a@b.cn"_s << u"HYPERLINK \"mailto:a@b.cn\""_s << u"中"_s;
+    QTest::newRow("tab in an instruction")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst QUOTE \"a\tb\"}{\\fldrslt q}}}") << u"q"_s << QString()
+        << u"QUOTE \"a\tb\""_s << u"q"_s;
     QTest::newRow("other field keeps its result")
         << QByteArray(R"({\rtf1 p.{\field{\*\fldinst { PAGE }}{\fldrslt 3}}})") << u"p.3"_s << QString()
         << u"PAGE"_s << u"3"_s;
@@ -1011,6 +1014,10 @@ void TestRtf::malformed_data()
         << "{\\rtf1 \\trowd" + QByteArray("\\cellx1").repeated(300) + "\\intbl " + QByteArray("x\\cell ").repeated(70)
                + "\\row}"
         << true << wide;
+    QTest::newRow("half a surrogate pair in a picture")
+        << QByteArray("{\\rtf1 {\\pict\\pngblip \\u-10179?00}x}") << true << u"\ufffcx"_s;
+    QTest::newRow("cells past the widest edge")
+        << QByteArray("{\\rtf1 \\trowd\\cellx999999\\intbl a\\cell b\\cell c\\cell\\row}") << true << u"a\tb\tc"_s;
     QTest::newRow("nested tables without end") << QByteArray("{\\rtf1 \\intbl\\itap5 deep") << true
                                                << u"deep"_s;
     QTest::newRow("long control word") << "{\\rtf1 \\" + QByteArray(5000, 'x') + " y}" << true << u"y"_s;
@@ -1029,8 +1036,10 @@ void TestRtf::malformed()
     if (ok) {
         // Whatever was read can be written and read back.
         QTextDocument again;
-        QVERIFY(rtf::read(rtf::write(doc), again));
+        const QByteArray written = rtf::write(doc);
+        QVERIFY(rtf::read(written, again));
         QCOMPARE(blocksText(again), expected);
+        QCOMPARE(rtf::write(again), written);
     }
 }
 
