@@ -11,16 +11,19 @@ namespace reference {
 
 namespace {
 
-// Ten characters of name, then one cell a character (three for the emoticons).
+// Ten characters of name, then one cell a character (three for the emoticons). Radicals and pinyin
+// letters that GBK once kept in private use are the standard characters GB 18030 maps those codes
+// to now (glibc's GBK and GB18030 charmaps: FE50 ⺁, FE53 𠃌, A8BC ḿ …), so they show anywhere;
+// five of them lie beyond the BMP, so cells are counted in code points.
 const char16_t *const kSetTexts[] = {
     u" [数学符号]   ＋－×÷±∕＜＝＞≤≥≦≧≡≠≈≒≌∽∝∞∈∑√∟∠∣∥∧∨∩∪∫∮∴∵∶∷︰≮≯⊕⊙⊥⊿∏π％‰№§—～╲╳╱",
     u" [各种单位]   ＄￠￡￥¤㎎㎜㎝㎞㏄㏎㏑㏒㏕℡℃℉",
     u" [制表符号]   ┏━┯┓┠─┼┨┴┬┗┷┛┃│├┤╋┌┐└┘┳┻┣┫╯╰╮╭═║╒╓╔╕╖╗╘╙╚╛╜╝╞╟╠╡╢╣╤╥╦╧╨╩╪╫╬空",
     u" [其它符号]   ＠《》『』〖〗【】☆★○●㊣◎◇◆□▓■※〓▁▂▃▄▅▆▇█▉▊▋▌▍▎▏‖﹋﹌﹍﹎﹏·…",
     u" [箭头符号]   ←→↑↓↖↗↘↙♂♀▽△▼▲◣◢◤◥",
-    u" [汉语拼音]   ɑāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜ\uE7C7ńň\uE7C8ɡ",
+    u" [汉语拼音]   ɑāáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜḿńňǹɡ",
     u" [注音符号]   ㄅㄆㄇㄈㄉㄊㄋㄌㄍㄎㄏㄐㄑㄒㄓㄔㄕㄖㄗㄘㄙㄧㄨㄩㄚㄛㄜㄝㄞㄟㄠㄡㄢㄣㄤㄥㄦ々〃〦〩",
-    u" [偏旁部首]   乛亅丿乚\uE818\uE819亻刂凵匚冂亠冖丷\uE81C\uE81E辶廴\uE815\uE816\uE817卩彡阝冫氵讠丬忄扌犭礻衤\uE833纟饣钅宀癶爫\uE832\uE838\uE822乊艹\uE83A\uE82B\uE82C\uE830夂\uE83E\uE831\uE843\uE836\uE826疒虍厃\uE83B灬",
+    u" [偏旁部首]   乛亅丿乚𠃌⺄亻刂凵匚冂亠冖丷⺈龴辶廴⺁𠂇𠂉卩彡阝冫氵讠丬忄扌犭礻衤⺪纟饣钅宀癶爫龸⺳⺌乊艹⺷龶龷⺧夂⺻𡗗龹⺮龵疒虍厃𢦏灬",
     u" [数字符号]   ⒈⒉⒊⒋⒌⒍⒎⒏⒐⒑⒒⒓⒔⒕⒖⒗⒘⒙⒚⒛①②③④⑤⑥⑦⑧⑨⑩㈠㈡㈢㈣㈤㈥㈦㈧㈨㈩⑴⑵⑶⑷⑸⑹⑺⑻⑼⑽⑾⑿⒀⒁⒂⒃⒄⒅⒆⒇",
     u" [中文数字]   一二三四五六七八九十百千零壹贰叁肆伍陆柒捌玖拾佰仟万亿廿卅",
     u" [罗马数字]   ⅰⅱⅲⅳⅴⅵⅶⅷⅸⅹⅠⅡⅢⅣⅤⅥⅦⅧⅨⅩⅪⅫ",
@@ -53,7 +56,12 @@ QString symbolCell(int set, int cell)
     if (set < 0 || set >= int(sets().size()) || cell < 0 || cell >= kSymbolCells)
         return {};
     const int width = set == kEmoticonSet ? 3 : 1;
-    return sets()[set].mid(kNameWidth + cell * width, width);
+    const QList<uint> points = QStringView(sets()[set]).mid(kNameWidth).toUcs4();
+    const qsizetype from = qsizetype(cell) * width;
+    if (from >= points.size())
+        return {};
+    const QList<uint> cellPoints = points.mid(from, width);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(cellPoints.constData()), cellPoints.size());
 }
 
 QString symbolSetCaption(int set)

@@ -28,7 +28,11 @@ private Q_SLOTS:
         QTest::newRow("first symbol") << 0 << 0 << u"＋"_s;
         QTest::newRow("past the end of a short set") << 1 << 17 << QString();
         QTest::newRow("last cell of a full set") << 2 << 59 << u"空"_s;
-        QTest::newRow("private-use point kept") << 5 << 25 << u"\uE7C7"_s;
+        QTest::newRow("pinyin m with acute, standard") << 5 << 25 << u"\u1E3F"_s;
+        QTest::newRow("pinyin n with grave, standard") << 5 << 28 << u"\u01F9"_s;
+        QTest::newRow("radical beyond the BMP") << 7 << 4 << u"\U000200CC"_s;
+        QTest::newRow("cell after two beyond the BMP") << 7 << 21 << u"卩"_s;
+        QTest::newRow("last radical") << 7 << 59 << u"灬"_s;
         QTest::newRow("emoticon, first") << 12 << 0 << u"^Q^"_s;
         QTest::newRow("emoticon with a bar") << 12 << 27 << u"~|~"_s;
         QTest::newRow("emoticon, last") << 12 << 34 << u"*0^"_s;
@@ -41,6 +45,17 @@ private Q_SLOTS:
         QFETCH(int, cell);
         QFETCH(QString, caption);
         QCOMPARE(reference::symbolCell(set, cell), caption);
+    }
+
+    // A private-use code point shows as a box in any program that reads the text later.
+    void noPrivateUseCells()
+    {
+        for (int set = 0; set < int(reference::symbolSets().size()); ++set) {
+            for (int cell = 0; cell < reference::kSymbolCells; ++cell) {
+                for (const char32_t c : reference::symbolCell(set, cell).toUcs4())
+                    QVERIFY2(!(c >= 0xE000 && c <= 0xF8FF), qPrintable(u"set %1 cell %2"_s.arg(set).arg(cell)));
+            }
+        }
     }
 
     void insertion_data()
