@@ -5,9 +5,12 @@
 #include "document/legacycodecs.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -56,7 +59,7 @@ QString lineEndsName(LineEnds l)
 
 QString formName(const TextForm &form)
 {
-    return encodingName(form.encoding) + QStringLiteral(" · ") + lineEndsName(form.lineEnds);
+    return encodingName(form.encoding) + QStringLiteral(" · ") + (form.mixed() ? QStringLiteral("混合") : lineEndsName(form.lineEnds));
 }
 
 TextForm newDocumentForm(CodePage cp)
@@ -171,6 +174,29 @@ DecodedText finish(QString text, Encoding encoding, qsizetype invalid)
             i += pair ? 1 : 0;
         }
     }
+    if (d.mixedLineEnds) {
+        // A second pass, for mixed files only: each break's kind, and the most common for new lines.
+        auto lb = std::make_shared<LineBreaks>();
+        qsizetype counts[3] = {};
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c != u'\n' && c != u'\r')
+                continue;
+            const bool pair = c == u'\r' && i + 1 < n && s[i + 1] == u'\n';
+            const LineEnds kind = pair ? LineEnds::CrLf : c == u'\n' ? LineEnds::Lf : LineEnds::Cr;
+            lb->kinds.push_back(kind);
+            ++counts[int(kind)];
+            i += pair ? 1 : 0;
+        }
+        for (const LineEnds k : {LineEnds::CrLf, LineEnds::Lf, LineEnds::Cr}) {
+            if (counts[int(k)] > counts[int(d.form.lineEnds)])
+                d.form.lineEnds = k;
+        }
+        d.text = lone ? withCrLf(std::move(text)) : std::move(text);
+        lb->text = d.text;
+        d.form.breaks = std::move(lb);
+        return d;
+    }
     d.text = lone ? withCrLf(std::move(text)) : std::move(text);
     return d;
 }
@@ -257,8 +283,32 @@ namespace {
 
 // The first break's kind, and whether another kind follows, from the bytes of a text in an
 // encoding whose CR and LF bytes are always breaks. memchr keeps this fast on long paragraphs.
+// Of mixed breaks, the most common kind (the first one found wins a tie), as decodeText finds it.
+void findCommonLineEnd(QByteArrayView body, PieceReading *r)
+{
+    qsizetype counts[3] = {};
+    const char *s = body.data();
+    const qsizetype n = body.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == '\r') {
+            const bool pair = i + 1 < n && s[i + 1] == '\n';
+            ++counts[int(pair ? LineEnds::CrLf : LineEnds::Cr)];
+            i += pair ? 1 : 0;
+        } else if (s[i] == '\n') {
+            ++counts[int(LineEnds::Lf)];
+        }
+    }
+    for (const LineEnds k : {LineEnds::CrLf, LineEnds::Lf, LineEnds::Cr}) {
+        if (counts[int(k)] > counts[int(r->lineEnds)])
+            r->lineEnds = k;
+    }
+}
+
 void findLineEnds(QByteArrayView body, PieceReading *r)
 {
+    // memchr must not be given the null pointer of an empty view.
+    if (body.isEmpty())
+        return;
     const char *s = body.data();
     const size_t n = size_t(body.size());
     const auto *cr = static_cast<const char *>(std::memchr(s, '\r', n));
@@ -321,6 +371,8 @@ std::optional<PieceReading> pieceReading(QByteArrayView bytes, std::optional<Enc
         }
     }
     findLineEnds(bytes.sliced(r.markBytes), &r);
+    if (r.mixedLineEnds)
+        findCommonLineEnd(bytes.sliced(r.markBytes), &r);
     return r;
 }
 
@@ -350,10 +402,194 @@ void toLineEnds(QString &text, LineEnds ends)
     text.truncate(used);
 }
 
+namespace {
+
+// The lines of a text with CR LF breaks; the piece after the last break is a line too.
+std::vector<QStringView> splitCrLf(QStringView text)
+{
+    std::vector<QStringView> lines;
+    qsizetype start = 0;
+    for (qsizetype i; (i = text.indexOf(u"\r\n", start)) >= 0; start = i + 2)
+        lines.push_back(text.sliced(start, i - start));
+    lines.push_back(text.sliced(start));
+    return lines;
+}
+
+// Pairs (old, new) of equal lines in order, by the shortest edit script (Myers), or nullopt when it
+// takes more than maxEdits insertions and deletions.
+std::optional<std::vector<std::pair<int, int>>> shortestMatch(const std::vector<int> &a, const std::vector<int> &b, int maxEdits)
+{
+    const int n = int(a.size()), m = int(b.size());
+    const int most = std::min(n + m, maxEdits);
+    const int off = most + 1;
+    std::vector<int> v(size_t(2 * most + 3), 0);
+    std::vector<std::vector<int>> trace;
+    for (int d = 0; d <= most; ++d) {
+        trace.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = (k == -d || (k != d && v[size_t(off + k - 1)] < v[size_t(off + k + 1)])) ? v[size_t(off + k + 1)]
+                                                                                             : v[size_t(off + k - 1)] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[size_t(x)] == b[size_t(y)]) {
+                ++x;
+                ++y;
+            }
+            v[size_t(off + k)] = x;
+            if (x >= n && y >= m) {
+                std::vector<std::pair<int, int>> pairs;
+                for (int dd = d; dd >= 0; --dd) {
+                    const std::vector<int> &pv = trace[size_t(dd)];
+                    const int kk = x - y;
+                    const int pk = (kk == -dd || (kk != dd && pv[size_t(off + kk - 1)] < pv[size_t(off + kk + 1)])) ? kk + 1 : kk - 1;
+                    const int px = dd == 0 ? 0 : pv[size_t(off + pk)];
+                    const int py = dd == 0 ? 0 : px - pk;
+                    while (x > px && y > py) {
+                        --x;
+                        --y;
+                        pairs.emplace_back(x, y);
+                    }
+                    x = px;
+                    y = py;
+                }
+                std::reverse(pairs.begin(), pairs.end());
+                for (size_t p = 0; p < pairs.size(); ++p) {
+                    const auto [i, j] = pairs[p];
+                    if (i < 0 || j < 0 || i >= n || j >= m || a[size_t(i)] != b[size_t(j)]
+                        || (p > 0 && (i <= pairs[p - 1].first || j <= pairs[p - 1].second)))
+                        return std::nullopt;
+                }
+                return pairs;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Each new line matched with the next equal old line after the last match: for scripts too long for
+// the shortest match, such as a command that deleted every blank line.
+std::vector<std::pair<int, int>> greedyMatch(const std::vector<int> &a, const std::vector<int> &b)
+{
+    QHash<int, std::vector<int>> at;
+    for (int i = 0; i < int(a.size()); ++i)
+        at[a[size_t(i)]].push_back(i);
+    std::vector<std::pair<int, int>> pairs;
+    int last = -1;
+    for (int j = 0; j < int(b.size()); ++j) {
+        const auto it = at.constFind(b[size_t(j)]);
+        if (it == at.cend())
+            continue;
+        const auto next = std::upper_bound(it->begin(), it->end(), last);
+        if (next == it->end())
+            continue;
+        last = *next;
+        pairs.emplace_back(last, j);
+    }
+    return pairs;
+}
+
+} // namespace
+
+std::vector<LineEnds> lineBreaksFor(QStringView text, const LineBreaks &read, LineEnds common)
+{
+    if (text == read.text)
+        return read.kinds;
+    const std::vector<QStringView> oldLines = splitCrLf(read.text);
+    const std::vector<QStringView> newLines = splitCrLf(text);
+    const qsizetype oldCount = qsizetype(oldLines.size()), newCount = qsizetype(newLines.size());
+    // oldOf[j]: the old line whose break new line j takes, -1 for the most common one.
+    std::vector<qsizetype> oldOf(size_t(newCount), -1);
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && oldLines[size_t(head)] == newLines[size_t(head)]) {
+        oldOf[size_t(head)] = head;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head
+           && oldLines[size_t(oldCount - 1 - tail)] == newLines[size_t(newCount - 1 - tail)]) {
+        oldOf[size_t(newCount - 1 - tail)] = oldCount - 1 - tail;
+        ++tail;
+    }
+    const qsizetype oldMid = oldCount - head - tail, newMid = newCount - head - tail;
+    std::vector<std::pair<int, int>> pairs;
+    if (oldMid > 0 && newMid > 0 && oldMid < INT_MAX / 2 && newMid < INT_MAX / 2) {
+        // Lines as numbers, equal lines equal numbers, for the matching.
+        QHash<QStringView, int> ids;
+        auto number = [&ids](QStringView line) { return *ids.insert(line, int(ids.size())); };
+        std::vector<int> a, b;
+        a.reserve(size_t(oldMid));
+        b.reserve(size_t(newMid));
+        for (qsizetype i = 0; i < oldMid; ++i) {
+            const QStringView line = oldLines[size_t(head + i)];
+            const auto it = ids.constFind(line);
+            a.push_back(it != ids.cend() ? *it : number(line));
+        }
+        for (qsizetype j = 0; j < newMid; ++j) {
+            const auto it = ids.constFind(newLines[size_t(head + j)]);
+            b.push_back(it != ids.cend() ? *it : -1 - int(j)); // a line the old text lacks matches nothing
+        }
+        std::optional<std::vector<std::pair<int, int>>> shortest = shortestMatch(a, b, 1000);
+        pairs = shortest ? std::move(*shortest) : greedyMatch(a, b);
+    }
+    // Between two matched lines (or all through, with no matching), an edited line takes the break of
+    // the old line in its place, in order; lines beyond those are new.
+    pairs.emplace_back(int(oldMid), int(newMid));
+    qsizetype prevOld = 0, prevNew = 0;
+    for (const auto &[i, j] : pairs) {
+        for (qsizetype t = 0; prevNew + t < j && prevOld + t < i; ++t)
+            oldOf[size_t(head + prevNew + t)] = head + prevOld + t;
+        if (j < newMid)
+            oldOf[size_t(head + j)] = head + i;
+        prevOld = i + 1;
+        prevNew = j + 1;
+    }
+    std::vector<LineEnds> kinds(size_t(newCount - 1), common);
+    for (qsizetype j = 0; j + 1 < newCount; ++j) {
+        const qsizetype i = oldOf[size_t(j)];
+        // The old last line has no break of its own.
+        if (i >= 0 && i < qsizetype(read.kinds.size()))
+            kinds[size_t(j)] = read.kinds[size_t(i)];
+    }
+    return kinds;
+}
+
+void toFormLineEnds(QString &text, const TextForm &form)
+{
+    if (!form.breaks) {
+        toLineEnds(text, form.lineEnds);
+        return;
+    }
+    const std::vector<LineEnds> kinds = lineBreaksFor(text, *form.breaks, form.lineEnds);
+    char16_t *s = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype n = text.size();
+    qsizetype used = 0;
+    size_t line = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') {
+            switch (line < kinds.size() ? kinds[line] : form.lineEnds) {
+            case LineEnds::CrLf:
+                s[used++] = u'\r';
+                s[used++] = u'\n';
+                break;
+            case LineEnds::Lf:
+                s[used++] = u'\n';
+                break;
+            case LineEnds::Cr:
+                s[used++] = u'\r';
+                break;
+            }
+            ++line;
+            ++i;
+        } else {
+            s[used++] = s[i];
+        }
+    }
+    text.truncate(used);
+}
+
 QByteArray encodeText(QStringView text, const TextForm &form)
 {
     QString t = text.toString();
-    toLineEnds(t, form.lineEnds);
+    toFormLineEnds(t, form);
     switch (form.encoding) {
     case Encoding::Utf8:
         return t.toUtf8();

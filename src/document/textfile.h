@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 // Plain-text files as documents: the form a file was read in (encoding and line ends), reading that
 // says why it failed, and writing the same form back, so a file opened and saved unchanged keeps its
@@ -18,11 +20,20 @@ namespace document {
 // Stored settings and recovery files hold these numbers: new encodings go at the end.
 enum class Encoding { Utf8, Utf8Bom, Gb18030, Utf16Le, Utf16Be, Big5, ShiftJis, EucKr, Windows1252 };
 inline constexpr int kEncodingCount = int(Encoding::Windows1252) + 1;
-enum class LineEnds { CrLf, Lf, Cr };
+enum class LineEnds : quint8 { CrLf, Lf, Cr };
+
+// The break each line ended in as a file was read, kept for a file whose lines end in more than one
+// way: a save gives every line that was not edited its own break back.
+struct LineBreaks {
+    QString text;                // as read, every break CR LF
+    std::vector<LineEnds> kinds; // one for each CR LF of text
+};
 
 struct TextForm {
     Encoding encoding = Encoding::Utf8;
-    LineEnds lineEnds = LineEnds::CrLf;
+    LineEnds lineEnds = LineEnds::CrLf; // with breaks: the most common one, which new lines take
+    std::shared_ptr<const LineBreaks> breaks; // set only while the lines end in more than one way
+    bool mixed() const { return breaks != nullptr; }
     bool operator==(const TextForm &) const = default;
 };
 
@@ -30,7 +41,7 @@ struct TextForm {
 // "Windows-1252"; "CRLF", "LF", "CR".
 QString encodingName(Encoding e);
 QString lineEndsName(LineEnds l);
-// The status-bar text: "GB18030 · CRLF".
+// The status-bar text: "GB18030 · CRLF", or "UTF-8 · 混合" for mixed line ends.
 QString formName(const TextForm &form);
 // The form of a new document: the file code page and CR LF.
 TextForm newDocumentForm(CodePage cp);
@@ -41,12 +52,13 @@ struct DecodedText {
     qsizetype invalidBytes = 0; // bytes that decoded to U+FFFD: writing back would not give them again
     bool hasNul = false;        // a NUL byte or character: probably not a text file
     bool unsupported = false;   // a UTF-32 mark: nothing was decoded
-    bool mixedLineEnds = false; // breaks of more than one kind: form.lineEnds is only the first
+    bool mixedLineEnds = false; // breaks of more than one kind: form.breaks holds each line's
     bool clean() const { return invalidBytes == 0 && !unsupported; }
 };
 
 // Detects a byte-order mark (else valid UTF-8 is UTF-8, and anything else GB18030 unless the bytes
-// read clearly better as Big5) and the line ends (the first break found; CR LF when there is none).
+// read clearly better as Big5) and the line ends (the kind every break has, each line's own when
+// they differ; CR LF when there is none).
 DecodedText decodeText(QByteArrayView bytes);
 // The same in a given encoding, for "reopen with encoding": a mark of that encoding is skipped.
 DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);
@@ -55,6 +67,12 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding);
 QByteArray encodeText(QStringView text, const TextForm &form);
 // Every CR LF pair as the single break of ends, in place; lone CRs and LFs are left alone.
 void toLineEnds(QString &text, LineEnds ends);
+// The same with the line ends of form: with mixed breaks, a line the text shares with the text as
+// read keeps its own break, an edited line the break of the line it took the place of, and a new
+// line the most common one.
+void toFormLineEnds(QString &text, const TextForm &form);
+// The break for each CR LF of text, found by matching its lines with those of the text as read.
+std::vector<LineEnds> lineBreaksFor(QStringView text, const LineBreaks &read, LineEnds common);
 
 // How decodeText (or decodeTextAs, given an encoding) would read bytes that are UTF-8 or GB18030
 // text, found without decoding them, so that a large file can be decoded a piece at a time. In

@@ -66,6 +66,10 @@ private Q_SLOTS:
         QTest::newRow("mark only") << "\xEF\xBB\xBF"_ba << Encoding::Utf8Bom << LineEnds::CrLf;
         // FF FE 00 00 that is not whole UTF-32 is UTF-16 LE starting with U+0000.
         QTest::newRow("utf16le nul first") << "\xFF\xFE\x00\x00\x41\x00"_ba << Encoding::Utf16Le << LineEnds::CrLf;
+        // Mixed breaks: each line keeps its own; the form names the most common.
+        QTest::newRow("mixed CR and CR LF") << "\xE4\xB8\x80\r\r\n\xE4\xBA\x8C\r\n"_ba << Encoding::Utf8 << LineEnds::CrLf;
+        QTest::newRow("CR LF file, first line LF") << "x\n" + QByteArray("y\r\n").repeated(1000) << Encoding::Utf8 << LineEnds::CrLf;
+        QTest::newRow("mixed utf16") << "\xFF\xFE" "a\0\n\0b\0\r\0\r\0\n\0\n\0"_ba << Encoding::Utf16Le << LineEnds::Lf;
     }
     void roundTrip()
     {
@@ -79,6 +83,62 @@ private Q_SLOTS:
         // Inside, every paragraph ends in CR LF whatever the file had.
         QVERIFY(!d.text.contains(QRegularExpression(u"\r(?!\n)|(?<!\r)\n"_s)));
         QCOMPARE(encodeText(d.text, d.form), bytes);
+    }
+
+    // An edited text with mixed breaks: lines shared with the text as read keep their own break, an
+    // edited line the break of the line it replaced, a new line the most common one.
+    void mixedLinesKeepTheirBreaks_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("edited"); // CR LF breaks, as the program holds it
+        QTest::addColumn<QByteArray>("saved");
+        const QByteArray abcd = "a\nb\r\nc\rd"_ba; // LF, CR LF, CR: a tie, so the first is most common
+        QTest::newRow("unchanged") << "\r\r\n\n\r"_ba << u"\r\n\r\n\r\n\r\n"_s << "\r\r\n\n\r"_ba;
+        QTest::newRow("line edited") << abcd << u"a\r\nB\r\nc\r\nd"_s << "a\nB\r\nc\rd"_ba;
+        QTest::newRow("line inserted") << abcd << u"a\r\nnew\r\nb\r\nc\r\nd"_s << "a\nnew\nb\r\nc\rd"_ba;
+        QTest::newRow("line deleted") << abcd << u"a\r\nc\r\nd"_s << "a\nc\rd"_ba;
+        QTest::newRow("line added at the end") << abcd << u"a\r\nb\r\nc\r\nd\r\ne"_s << "a\nb\r\nc\rd\ne"_ba;
+        QTest::newRow("every line edited") << abcd << u"A\r\nB\r\nC\r\nD"_s << "A\nB\r\nC\rD"_ba;
+        // Two edits far apart, one of them a line that also stands further down.
+        QByteArray many;
+        QString edited;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray line = i % 10 == 0 ? QByteArray() : QByteArray::number(i);
+            many += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+            if (i == 5)
+                edited += u"\r\n"_s; // an inserted blank line
+            if (i != 31)
+                edited += QString::fromLatin1(line) + u"\r\n"_s;
+        }
+        QByteArray saved;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray line = i % 10 == 0 ? QByteArray() : QByteArray::number(i);
+            if (i == 5)
+                saved += "\n"; // LF is the most common (14 of 40)
+            if (i != 31)
+                saved += line + (i % 3 == 0 ? "\n" : i % 3 == 1 ? "\r" : "\r\n");
+        }
+        QTest::newRow("blank line inserted, line deleted far below") << many << edited << saved;
+        QByteArray crlf = "first\n" + QByteArray("line\r\n").repeated(1000);
+        QString crlfEdited = u"first\r\n"_s + u"line\r\n"_s.repeated(500) + u"added\r\n"_s + u"line\r\n"_s.repeated(500);
+        QTest::newRow("CR LF file whose first line ends in LF")
+            << crlf << crlfEdited << "first\n" + QByteArray("line\r\n").repeated(500) + "added\r\n" + QByteArray("line\r\n").repeated(500);
+    }
+    void mixedLinesKeepTheirBreaks()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, edited);
+        QFETCH(QByteArray, saved);
+        const DecodedText d = decodeText(file);
+        QVERIFY(d.mixedLineEnds);
+        QVERIFY(d.form.mixed());
+        QCOMPARE(formName(d.form), u"UTF-8 · 混合"_s);
+        QCOMPARE(encodeText(edited, d.form), saved);
+        // Made one kind on request.
+        TextForm one = d.form;
+        one.breaks.reset();
+        one.lineEnds = LineEnds::Lf;
+        QVERIFY(!encodeText(edited, one).contains('\r'));
     }
 
     void problemsAreReported_data()

@@ -2,6 +2,7 @@
 #include "app/cli/textcli.h"
 
 #include "app/cli/textstream.h"
+#include "app/cli/bookcli.h"
 
 #include "app/cleanup/cleanuptable.h"
 #include "app/commands/textcommand.h"
@@ -235,9 +236,11 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     if (args.isEmpty())
         return usageError(io.err, QStringLiteral("no command given"));
     if (args.first() == u"--help" || args.first() == u"-h") {
-        io.out->write(helpText(commands).toUtf8());
+        io.out->write((helpText(commands) + bookCommandsHelp()).toUtf8());
         return 0;
     }
+    if (isBookCommand(args.first()))
+        return runBookCommand(args, io.in, io.out, io.err, cp, io.chapterPattern);
     const QString name = args.first();
     const auto found = std::find_if(commands.cbegin(), commands.cend(), [&](const TextCommand &c) { return c.commandName() == name; });
     if (found == commands.cend())
@@ -416,12 +419,14 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 continue;
             }
         }
-        // Standard input is no file whose line ends could be kept: it comes out as the editor writes,
-        // and so does a file whose lines end in more than one way.
+        // Standard input is no file whose line ends could be kept: it comes out as the editor writes.
+        // A file whose lines end in more than one way keeps each line's break, which only the whole
+        // text can be matched against.
         if (!writeBack && command.split != ParagraphSplit::None && !richtext::rtf::looksLikeRtf(bytes)) {
-            if (const std::optional<document::PieceReading> reading = document::pieceReading(bytes, from)) {
+            const std::optional<document::PieceReading> reading = document::pieceReading(bytes, from);
+            if (reading && (fromStdin || !reading->mixedLineEnds)) {
                 const StreamForm form{.in = *reading,
-                                      .out = fromStdin || reading->mixedLineEnds ? document::LineEnds::CrLf : reading->lineEnds,
+                                      .out = fromStdin ? document::LineEnds::CrLf : reading->lineEnds,
                                       .codePage = cp};
                 QString error;
                 if (!streamCommand(command, cmdArgs, bytes, form, emitBytes, &error))
@@ -481,7 +486,10 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
             continue;
         }
-        document::toLineEnds(*result, fromStdin || doc.rtf || doc.mixedLineEnds ? document::LineEnds::CrLf : doc.form.lineEnds);
+        if (fromStdin || doc.rtf)
+            document::toLineEnds(*result, document::LineEnds::CrLf);
+        else
+            document::toFormLineEnds(*result, doc.form);
         const std::vector<QByteArray> pieces = encodeInParts(*result, cp);
         result.reset();
         for (const QByteArray &piece : pieces)

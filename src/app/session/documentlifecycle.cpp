@@ -484,9 +484,11 @@ void DocumentLifecycle::setSaveEncoding(document::Encoding encoding)
 void DocumentLifecycle::setSaveLineEnds(document::LineEnds lineEnds)
 {
     document::TextForm form = m_editor.textForm();
-    if (!isPlainText() || form.lineEnds == lineEnds)
+    if (!isPlainText() || (form.lineEnds == lineEnds && !form.mixed()))
         return;
+    // One kind for every line, mixed breaks included: the user asked for it.
     form.lineEnds = lineEnds;
+    form.breaks.reset();
     m_editor.setTextForm(form);
     m_modified = true;
     Q_EMIT formChanged();

@@ -395,7 +395,7 @@ void Frmmain::showDocumentForm()
     }
     for (int i = 0; i < 3; ++i) {
         if (QAction *a = m_commands.action(QStringLiteral("mnfsaveeol_%1").arg(i))) {
-            a->setChecked(plain && int(form.lineEnds) == i);
+            a->setChecked(plain && !form.mixed() && int(form.lineEnds) == i);
             a->setEnabled(plain);
         }
     }

@@ -223,6 +223,7 @@ private Q_SLOTS:
         QTest::newRow("broken utf-8 read as utf-8") << "\xE4\xB8\xAD\n\xE4\xB8\n \n\xFF x\n\xE4\n\xAD"_ba << utf8;
         QTest::newRow("broken gbk") << "\xD6\xD0\r\n\xD6\r\n  \r\n\xFF\x41\r\n"_ba << detect;
         QTest::newRow("empty") << ""_ba << detect;
+        QTest::newRow("no bytes at all") << QByteArray() << detect; // a null view: memchr must not see it
         QTest::newRow("one blank line") << "   "_ba << detect;
     }
     void piecewiseRunsMatchTheWholeRun()
@@ -289,7 +290,9 @@ private Q_SLOTS:
         QTest::newRow("LF, lines cut") << QStringList{u"cut-first"_s, u"1"_s} << "ab\ncd\n"_ba << "b\nd\n\n"_ba;
         QTest::newRow("CR, blank lines") << QStringList{u"delete-blank-lines"_s} << "a\r\rb"_ba << "a\rb"_ba;
         QTest::newRow("LF, plain text") << QStringList{u"text"_s} << "a\nb"_ba << "a\nb"_ba;
-        QTest::newRow("mixed ends become CR LF") << QStringList{u"upper"_s} << "a\nb\r\nc\rd"_ba << "A\r\nB\r\nC\r\nD"_ba;
+        QTest::newRow("mixed ends, each line its own") << QStringList{u"upper"_s} << "a\nb\r\nc\rd"_ba << "A\nB\r\nC\rD"_ba;
+        QTest::newRow("mixed ends, lines deleted") << QStringList{u"delete-blank-lines"_s} << "a\r\n\nb\r\r\nc\n"_ba
+                                                   << "a\r\nb\rc\n"_ba;
     }
     void filesKeepTheirLineEnds()
     {
@@ -367,6 +370,8 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with mark, LF") << "\xEF\xBB\xBF\xE4\xB8\xAD" "a\n"_ba << "\xEF\xBB\xBF\xE4\xB8\xAD" "A\n"_ba;
         const QByteArray big5 = test::fixtureBytes(u"text/hongloumeng-ch01.big5.txt"_s);
         QTest::newRow("Big5, CR LF") << big5 + "a\r\n" << big5 + "A\r\n";
+        QTest::newRow("UTF-8, mixed") << "\xE4\xB8\x80\r\r\n\xE4\xBA\x8C" "a\r\n"_ba << "\xE4\xB8\x80\r\r\n\xE4\xBA\x8C" "A\r\n"_ba;
+        QTest::newRow("CR LF, first line LF") << "a\n" + QByteArray("b\r\n").repeated(1000) << "A\n" + QByteArray("B\r\n").repeated(1000);
     }
     void inPlaceKeepsTheForm()
     {
@@ -375,7 +380,7 @@ private Q_SLOTS:
         for (const char *cp : {"UTF-8", "GB18030"}) {
             const QString path = write(u"form.txt"_s, file);
             const Run r = run({u"upper"_s, u"-i"_s, u"--codepage"_s, QString::fromLatin1(cp), path});
-            QCOMPARE(r.status, 0);
+            QVERIFY2(r.status == 0, r.err.constData());
             QCOMPARE(readAll(path), written);
         }
     }

@@ -73,6 +73,29 @@ private Q_SLOTS:
         QVERIFY(saved.endsWith(bytes.right(200)));
     }
 
+    // A file whose lines end in more than one way keeps each line's break through an edit and a save;
+    // the status bar says so, and the line-end menu still makes them one kind.
+    void mixedLineEndsKeptPerLine()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QByteArray bytes = "\xE4\xB8\x80\r\r\n\xE4\xBA\x8C\r\n\xE4\xB8\x89\n"_ba; // 一 CR, CR LF, 二 CR LF, 三 LF
+        const QString path = s.write(u"mixed.txt"_s, bytes);
+        s.start({path});
+        QCOMPARE(s.window->findChild<QLabel *>(u"StBar_form"_s)->text(), u"UTF-8 · 混合"_s);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!s.action(u"mnfsaveeol_%1"_s.arg(i))->isChecked());
+        s.editor().setSelStart(s.editor().text().indexOf(u"二"_s));
+        s.editor().setSelText(u"新行\r\n"_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path),
+                 "\xE4\xB8\x80\r\r\n\xE6\x96\xB0\xE8\xA1\x8C\r\n\xE4\xBA\x8C\r\n\xE4\xB8\x89\n"_ba);
+        s.action(u"mnfsaveeol_0"_s)->trigger();
+        QCOMPARE(s.window->findChild<QLabel *>(u"StBar_form"_s)->text(), u"UTF-8 · CRLF"_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path),
+                 "\xE4\xB8\x80\r\n\r\n\xE6\x96\xB0\xE8\xA1\x8C\r\n\xE4\xBA\x8C\r\n\xE4\xB8\x89\r\n"_ba);
+    }
+
     // A file that cannot be read changes nothing: not the text, its file, its caption or its history.
     void failedOpenChangesNothing_data()
     {
