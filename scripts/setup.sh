@@ -19,6 +19,8 @@ packages=(
   poppler-utils # tests read printed PDFs back with pdftotext
   clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
   opencc # bench/compare_textops.sh times quillet-text s2t beside it
+  libzip-dev # EPUB export writes its zip container through libzip
+  epubcheck # the EPUB tests check the exported books with it
 )
 missing=()
 for p in "${packages[@]}"; do

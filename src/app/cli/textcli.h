@@ -17,6 +17,8 @@ struct CliStreams {
     QIODevice *err;
     // Where encrypt and decrypt ask for a password; none: there is nobody to ask.
     PasswordReader askPassword = {};
+    // Which lines are a novel's headings (the setting chapterpattern); empty: the built-in rule.
+    QString chapterPattern = {};
 };
 
 // Every command quillet-text knows, in the order its help lists them; each names the menu item it

@@ -20,5 +20,5 @@ int main(int argc, char **argv)
     const auto cp = document::fileCodePage(settings.read(app::keys::codePage));
     QStringList args = qapp.arguments();
     args.removeFirst();
-    return app::runTextTool(args, {&in, &out, &err, app::readPasswordFromTerminal}, cp);
+    return app::runTextTool(args, {&in, &out, &err, app::readPasswordFromTerminal, settings.read(app::keys::chapterPattern)}, cp);
 }

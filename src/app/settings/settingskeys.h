@@ -24,6 +24,8 @@ inline constexpr SettingKey codePage{kSetting, "codepage"};   // "UTF-8" or "GB1
 inline constexpr SettingKey saveTime{kSetting, "savetime", "0"}; // auto-save minutes
 inline constexpr SettingKey defaultDir{kSetting, "defaultdir"};
 inline constexpr SettingKey filePattern{kSetting, "filegl"};
+// Which lines of a novel are chapter headings: a regular expression; empty: the built-in rule.
+inline constexpr SettingKey chapterPattern{kSetting, "chapterpattern"};
 
 // The window.
 inline constexpr SettingKey toolBar1{kSetting, "toolb1"};
