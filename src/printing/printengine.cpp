@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -99,6 +101,7 @@ QList<PageSlice> paginate(const QTextDocument &doc, qreal pageHeight)
         const QList<LayoutLine> &p = pages[i];
         PageSlice s;
         s.top = p.first().top;
+        s.firstLineBottom = p.first().bottom;
         s.lines = int(p.size());
         s.firstChar = p.first().pos;
         qreal bottom = s.top;
@@ -158,20 +161,46 @@ void PrintLayout::drawPage(QPainter &painter, int index) const
     const PageSlice &s = m_pages[index];
     painter.save();
     if (index > 0) {
+        // In the top margin, over the text's left edge, where a reader looks for it.
         painter.setFont(numberFont(m_dpi));
         painter.setPen(Qt::black);
         const QFontMetricsF fm(painter.font());
-        painter.drawText(m_numberCorner + QPointF(0, fm.ascent()), QString::number(index + 1));
+        const qreal baseline = std::max(m_numberCorner.y() + fm.ascent(), (m_text.top() + fm.ascent() - fm.descent()) / 2);
+        painter.drawText(QPointF(std::max(m_text.left(), m_numberCorner.x()), std::min(baseline, m_text.top() - fm.descent())),
+                         QString::number(index + 1));
     }
     const qreal bandHeight = std::min(s.bottom - s.top, m_text.height());
     painter.translate(m_text.left(), m_text.top() - s.top);
     // Across, the text may reach into the margins (italic overhang); down, it stays in its band.
     const QRectF band(-m_text.left(), s.top, m_paper.width(), bandHeight);
     painter.setClipRect(band);
-    QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = band.adjusted(0, kEdge, 0, -kEdge);
-    m_doc->documentLayout()->draw(&painter, ctx);
+    QAbstractTextDocumentLayout *layout = m_doc->documentLayout();
+    QRectF clip = band.adjusted(0, kEdge, 0, -kEdge);
+
+    // The layout draws a paragraph's line just above its clip as well: on screen the clip hides it,
+    // but a PDF would hold the previous page's last line twice, and copying or searching finds it.
+    // A paragraph of the body that began on an earlier page is drawn here line by line instead.
+    const QTextBlock first = m_doc->findBlock(s.firstChar);
+    const bool inBody = first.isValid() && QTextCursor(first).currentFrame() == m_doc->rootFrame();
+    if (inBody && first.layout() && layout->blockBoundingRect(first).top() < clip.top()) {
+        const QRectF rect = layout->blockBoundingRect(first);
+        const QTextLayout *tl = first.layout();
+        const QPointF origin = rect.topLeft() - tl->position() + tl->position();
+        painter.setPen(Qt::black);
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const qreal top = rect.top() + line.y();
+            if (top >= clip.top() - kEdge && top < clip.bottom())
+                line.draw(&painter, origin);
+        }
+        clip.setTop(rect.bottom());
+    }
+    if (clip.height() > 0) {
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        ctx.clip = clip;
+        layout->draw(&painter, ctx);
+    }
     painter.restore();
 }
 

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void initTestCase();
     void pages_data();
     void pages();
+    void paragraphAcrossPages();
+    void pageNumberInTopMargin();
     void rtfDocument();
     void failures_data();
     void failures();
@@ -102,6 +104,71 @@ void TestPrintToPdf::pages()
         QVERIFY2(all.count(marker) == 1,
                  qPrintable(marker + QStringLiteral(" printed %1 times").arg(all.count(marker))));
     }
+}
+
+// A paragraph that runs over several pages: every wrapped line is printed once, none repeated at the
+// head of the next page.
+void TestPrintToPdf::paragraphAcrossPages()
+{
+    QString text;
+    for (int i = 1; i <= 600; ++i)
+        text += QStringLiteral("〔%1〕墨舟笔记").arg(i, 4, 10, QLatin1Char('0'));
+    const QString file = m_dir.filePath(QStringLiteral("paragraph.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+    f.close();
+    const QString pdf = m_dir.filePath(QStringLiteral("paragraph.pdf"));
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(app::printFileToPdf({pdf, file}, err), 0);
+    const QStringList pages = pdfPages(pdf);
+    QVERIFY(pages.size() > 2);
+    // A wrapped line may cut a marker anywhere, so the pages are joined without their numbers.
+    QString all;
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        QString page = pages[k].trimmed();
+        if (k > 0) {
+            QVERIFY(page.startsWith(QString::number(k + 1)));
+            page.remove(0, QString::number(k + 1).size());
+        }
+        all += page;
+    }
+    all.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (int i = 1; i <= 600; ++i) {
+        const QString marker = QStringLiteral("〔%1〕").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY2(all.count(marker) == 1, qPrintable(marker + QStringLiteral(" printed %1 times").arg(all.count(marker))));
+    }
+}
+
+// Page numbers sit in the top margin over the text's left edge, not in the paper's corner.
+void TestPrintToPdf::pageNumberInTopMargin()
+{
+    QStringList text;
+    for (int i = 1; i <= 60; ++i)
+        text << QStringLiteral("第%1行").arg(i);
+    const QString file = m_dir.filePath(QStringLiteral("numbers.txt"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.join(QStringLiteral("\n")).toUtf8());
+    f.close();
+    const QString pdf = m_dir.filePath(QStringLiteral("numbers.pdf"));
+    QBuffer err;
+    err.open(QIODevice::WriteOnly);
+    QCOMPARE(app::printFileToPdf({pdf, file}, err), 0);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    // The second page's first word is its number; the margins are 2.5 cm (70.9 pt).
+    const qsizetype second = boxes.indexOf(QStringLiteral("<page"), boxes.indexOf(QStringLiteral("<page")) + 1);
+    QVERIFY(second > 0);
+    static const QRegularExpression word(QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QRegularExpressionMatch m = word.match(boxes, second);
+    QVERIFY(m.hasMatch());
+    QCOMPARE(m.captured(4), QStringLiteral("2"));
+    QVERIFY2(qAbs(m.captured(1).toDouble() - 70.87) < 1.5, qPrintable(m.captured(1)));
+    QVERIFY2(m.captured(2).toDouble() > 5 && m.captured(3).toDouble() < 70.87, qPrintable(m.captured(0)));
 }
 
 void TestPrintToPdf::rtfDocument()
