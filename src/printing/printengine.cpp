@@ -101,7 +101,6 @@ QList<PageSlice> paginate(const QTextDocument &doc, qreal pageHeight)
         const QList<LayoutLine> &p = pages[i];
         PageSlice s;
         s.top = p.first().top;
-        s.firstLineBottom = p.first().bottom;
         s.lines = int(p.size());
         s.firstChar = p.first().pos;
         qreal bottom = s.top;

@@ -24,7 +24,6 @@ struct PageSlice {
     int firstChar = 0; // document position of the page's first character
     int endChar = 0;   // the next page's first character; the document's end on the last page
     int lines = 0;
-    qreal firstLineBottom = 0; // where the page's first line ends
 };
 
 // Splits a laid-out document into pages whose text is at most pageHeight tall. Every layout line
