@@ -574,6 +574,13 @@ public:
     QStringList lost() const { return m_lost; }
 
 private:
+    void lose(const QString &what)
+    {
+        if (!m_lost.contains(what))
+            m_lost.append(what);
+    }
+
+private:
     Group &top() { return m_stack.back(); }
 
     // Lexing.
@@ -650,6 +657,7 @@ private:
     bool m_pendingBreak = false; // a paragraph was ended; its successor is created on demand
     bool m_blockHasContent = false;
     bool m_paraHasMarker = false; // \pntext or \listtext seen in this paragraph
+    QString m_markerText;         // the letters and digits of that marker: how the list counts
     bool m_prevItem = false;
     std::array<QTextList *, 9> m_lists{};
 
@@ -822,10 +830,6 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
         return;
     case Kw::LostDest:
         if (g.dest == Dest::Text) {
-            const auto lose = [this](const QString &what) {
-                if (!m_lost.contains(what))
-                    m_lost.append(what);
-            };
             if (word.starts_with("header") || word.starts_with("footer"))
                 lose(QStringLiteral("页眉和页脚"));
             else if (word == "footnote")
@@ -885,6 +889,7 @@ void Reader::controlWord(std::string_view word, bool hasParam, int param)
     case Kw::PnText:
         g.dest = Dest::ListMarker;
         m_paraHasMarker = true;
+        m_markerText.clear();
         return;
     case Kw::Pn:
         if (g.dest != Dest::Text) {
@@ -1056,6 +1061,10 @@ void Reader::plainBytes(QByteArrayView bytes)
         case Dest::ColorTable:
             if (c == ';')
                 commitColour();
+            break;
+        case Dest::ListMarker:
+            if ((isDigit(c) || isLetter(c)) && m_markerText.size() < 8)
+                m_markerText += QLatin1Char(c);
             break;
         case Dest::Pict:
             if (const int v = hexValue(c); v >= 0) {
@@ -1373,8 +1382,13 @@ void Reader::deliver(QStringView text)
             m_fields[std::size_t(g.field)].instruction += text;
         return;
     }
-    if (g.dest != Dest::Text || g.chr.hidden)
+    if (g.dest != Dest::Text)
         return;
+    if (g.chr.hidden) {
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }))
+            lose(QStringLiteral("隐藏文字"));
+        return;
+    }
     const int level = paraLevel();
     if (level < int(m_tables.size()) && !m_tables.back().row.cells.empty()
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; }))
@@ -1469,6 +1483,7 @@ void Reader::paragraphEnd()
     m_pendingBreak = true;
     m_blockHasContent = false;
     m_paraHasMarker = false;
+    m_markerText.clear();
 }
 
 void Reader::applyParagraph(const ParaState &p)
@@ -1514,7 +1529,17 @@ void Reader::applyParagraph(const ParaState &p)
         list->add(m_cursor.block());
     } else {
         QTextListFormat lf;
-        lf.setStyle(QTextListFormat::ListDisc);
+        // The marker the writer put before the first item tells numbers and letters from bullets.
+        QTextListFormat::Style style = QTextListFormat::ListDisc;
+        if (!m_markerText.isEmpty()) {
+            if (std::all_of(m_markerText.begin(), m_markerText.end(), [](QChar c) { return c.isDigit(); }))
+                style = QTextListFormat::ListDecimal;
+            else if (m_markerText.size() == 1 && m_markerText[0].isLower())
+                style = QTextListFormat::ListLowerAlpha;
+            else if (m_markerText.size() == 1 && m_markerText[0].isUpper())
+                style = QTextListFormat::ListUpperAlpha;
+        }
+        lf.setStyle(style);
         lf.setIndent(level + 1);
         m_lists[level] = m_cursor.createList(lf);
     }

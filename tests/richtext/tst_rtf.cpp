@@ -323,7 +323,9 @@ void TestRtf::fixtures()
     QString first;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (const QTextList *list = b.textList()) {
-            QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
+            // Numbered where the file numbers them (LibreOffice's first list), bullets elsewhere.
+            const bool numbered = file.contains(u"testRTFListLibreOffice"_s) && items < 3;
+            QCOMPARE(list->format().style(), numbered ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
             if (items++ == 0)
                 first = b.text();
         }
@@ -519,22 +521,23 @@ void TestRtf::lists_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("styles"); // per list item: d disc, 1 numbers, a letters
 
     QTest::newRow("\\pn bullets, marker text dropped")
         << QByteArray(R"({\rtf1{\fonttbl{\f3\fcharset2 Symbol;}}\pard{\pntext\f3\'b7\tab}{\*\pn\pnlvlblt\pnf3)"
                       R"({\pntxtb\'b7}}\fi-360\li360 a\par{\pntext\f3\'b7\tab}b\par\pard c})")
-        << u"a\nb\nc"_s << u"a1 a1 -"_s;
-    QTest::newRow("numbered \\pn shown as bullets")
+        << u"a\nb\nc"_s << u"a1 a1 -"_s << u"d d"_s;
+    QTest::newRow("numbered \\pn")
         << QByteArray(R"({\rtf1\pard{\pntext 1.\tab}{\*\pn\pnlvlbody\pndec{\pntxta .}}a\par\pard b})")
-        << u"a\nb"_s << u"a1 -"_s;
+        << u"a\nb"_s << u"a1 -"_s << u"1"_s;
     QTest::newRow("\\ls with levels")
         << QByteArray(R"({\rtf1{\listtext\pard\plain 1.\tab}\ls1\ilvl0 a\par\pard{\listtext a.\tab}\ls1\ilvl1 b)"
                       R"(\par\pard{\listtext 2.\tab}\ls1 c\par\pard d})")
-        << u"a\nb\nc\nd"_s << u"a1 b2 a1 -"_s;
+        << u"a\nb\nc\nd"_s << u"a1 b2 a1 -"_s << u"1 a 1"_s;
     QTest::newRow("a plain paragraph ends the list")
-        << QByteArray(R"({\rtf1\ls1 a\par\pard b\par\ls1 c})") << u"a\nb\nc"_s << u"a1 - b1"_s;
+        << QByteArray(R"({\rtf1\ls1 a\par\pard b\par\ls1 c})") << u"a\nb\nc"_s << u"a1 - b1"_s << u"d d"_s;
     QTest::newRow("\\pnlvlcont is not an item")
-        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par\pard{\*\pn\pnlvlcont}b})") << u"a\nb"_s << u"a1 -"_s;
+        << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par\pard{\*\pn\pnlvlcont}b})") << u"a\nb"_s << u"a1 -"_s << u"d"_s;
 }
 
 void TestRtf::lists()
@@ -542,13 +545,30 @@ void TestRtf::lists()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);
     QFETCH(QString, shape);
+    QFETCH(QString, styles);
+    const auto styleOf = [](const QTextDocument &d) {
+        QStringList out;
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+            if (const QTextList *list = b.textList()) {
+                switch (list->format().style()) {
+                case QTextListFormat::ListDisc: out << u"d"_s; break;
+                case QTextListFormat::ListDecimal: out << u"1"_s; break;
+                case QTextListFormat::ListLowerAlpha: out << u"a"_s; break;
+                default: out << u"?"_s; break;
+                }
+            }
+        }
+        return out.join(u' ');
+    };
     QTextDocument doc;
     QVERIFY(rtf::read(rtf, doc));
     QCOMPARE(blocksText(doc), text);
     QCOMPARE(listShape(doc), shape);
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        if (b.textList())
-            QCOMPARE(b.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(styleOf(doc), styles);
+    // Numbering survives a save.
+    QTextDocument again;
+    QVERIFY(rtf::read(rtf::write(doc), again));
+    QCOMPARE(styleOf(again), styles);
 }
 
 void TestRtf::pictures_data()
@@ -844,6 +864,7 @@ void TestRtf::lostContent_data()
     QTest::newRow("embedded object, its picture kept")
         << QByteArray(R"({\rtf1{\object\objemb{\*\objdata 0102}{\result{\pict\wmetafile8 01}}}})")
         << QStringList{u"嵌入的对象"_s};
+    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v hidden}{\v  }b})") << QStringList{u"隐藏文字"_s};
     QTest::newRow("shape") << QByteArray(R"({\rtf1{\shp{\*\shpinst{\sp{\sn x}{\sv 1}}}{\shprslt y}}})")
                            << QStringList{u"图形和文本框"_s};
 }
