@@ -508,8 +508,9 @@ void Writer::items(QTextFrame::iterator begin, QTextFrame::iterator end, int lev
         if (i == 0 && more && list[1].frame && item.block.length() <= 1)
             continue;
         paragraph(item.block, level);
-        if (more || (level == 0 && item.block.length() <= 1)) {
-            // Readers drop the empty paragraph after a closing \par, so an empty last block needs one.
+        if (more || (item.block.length() <= 1 && (level == 0 || i > 0))) {
+            // Readers drop the empty paragraph after a closing \par (or before \cell), so an empty
+            // last block needs one; a cell's only paragraph is the cell itself.
             word("par");
             m_out += '\n';
             m_delimit = false;

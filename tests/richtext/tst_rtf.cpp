@@ -736,6 +736,9 @@ void TestRtf::tables_data()
         << QStringList{u"table 1x2"_s, u"0,0 1x1 out"_s, u"0,1 1x1 \r\nin1\r\nin2\r\ntail"_s, u"table 1x2"_s,
                        u"0,0 1x1 in1"_s, u"0,1 1x1 in2"_s}
         << u"out\tin1\tin2\u2028tail"_s;
+    QTest::newRow("empty last paragraph of a cell")
+        << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl a\par\par\cell\row\pard})")
+        << QStringList{u"table 1x1"_s, u"0,0 1x1 a\r\n"_s} << u"a\u2028"_s;
     QTest::newRow("pictures and formatting in cells")
         << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl{\b bold}{\pict\wmetafile8\picwgoal150\pichgoal150 01}\cell\row\pard})")
         << QStringList{u"table 1x1"_s, u"0,0 1x1 bold\ufffc"_s} << u"bold\ufffc"_s;
