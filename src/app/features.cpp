@@ -4,6 +4,7 @@
 #include "app/cleanup/cleanupcommands.h"
 #include "app/clipboard/clipboardcommands.h"
 #include "app/conversion/conversioncommands.h"
+#include "app/ebook/ebookcommands.h"
 #include "app/files/filecommands.h"
 #include "app/format/formatcommands.h"
 #include "app/generators/generatorcommands.h"
@@ -22,7 +23,7 @@ std::span<const FeatureFactory> allFeatures()
         makeCleanupCommands, makeConversionCommands, makeGeneratorCommands,
         makeSearchCommands,  makeFileCommands,       makeToolCommands,
         makeClipboardCommands, makeReadingCommands, makeReferenceCommands, makePrintingCommands, makeFormatCommands,
-        makeWebCommands,
+        makeWebCommands,     makeEbookCommands,
     };
     return kAll;
 }

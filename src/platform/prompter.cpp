@@ -4,9 +4,13 @@
 #include "platform/passworddialog.h"
 
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -152,6 +156,35 @@ std::optional<Prompter::PasswordAnswer> QtPrompter::password(const PasswordReque
     return box.answer();
 }
 
+QString QtPrompter::chooseFolder(const QString &title, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, dir);
+}
+
+std::optional<Prompter::BookDetails> QtPrompter::bookDetails(const BookDetails &proposed)
+{
+    QDialog box(m_parent);
+    box.setObjectName(QStringLiteral("Frmbook"));
+    box.setWindowTitle(QStringLiteral("导出为 EPUB"));
+    auto *form = new QFormLayout(&box);
+    auto *title = new QLineEdit(proposed.title, &box);
+    title->setObjectName(QStringLiteral("txtTitle"));
+    auto *author = new QLineEdit(proposed.author, &box);
+    author->setObjectName(QStringLiteral("txtAuthor"));
+    title->setMinimumWidth(title->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 30);
+    form->addRow(QStringLiteral("书名(&T)："), title);
+    form->addRow(QStringLiteral("作者(&A)："), author);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    form->addRow(buttons);
+    if (box.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return BookDetails{title->text().trimmed(), author->text().trimmed()};
+}
+
 QVariant ScriptedPrompter::next()
 {
     return m_answers.isEmpty() ? QVariant() : m_answers.takeFirst();
@@ -224,6 +257,21 @@ std::optional<Prompter::PasswordAnswer> ScriptedPrompter::password(const Passwor
     if (v.canConvert<PasswordAnswer>())
         return v.value<PasswordAnswer>();
     return PasswordAnswer{v.toString()};
+}
+
+QString ScriptedPrompter::chooseFolder(const QString &title, const QString &dir)
+{
+    m_shown.append({Shown::Kind::Folder, title, QString(), dir});
+    return next().toString();
+}
+
+std::optional<Prompter::BookDetails> ScriptedPrompter::bookDetails(const BookDetails &proposed)
+{
+    m_shown.append({Shown::Kind::Book, proposed.title, QString(), proposed.author});
+    const QStringList v = next().toStringList();
+    if (v.size() != 2)
+        return std::nullopt;
+    return BookDetails{v[0], v[1]};
 }
 
 } // namespace platform

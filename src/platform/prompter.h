@@ -58,6 +58,15 @@ public:
     };
     // nullopt when cancelled; a prompter with nobody to ask cancels.
     virtual std::optional<PasswordAnswer> password(const PasswordRequest &) { return std::nullopt; }
+
+    // A folder picked in the folder dialog, starting at dir; empty when cancelled.
+    virtual QString chooseFolder(const QString & /*title*/, const QString & /*dir*/) { return {}; }
+    // A book's title and author, asked together in one small box; nullopt when cancelled.
+    struct BookDetails {
+        QString title;
+        QString author;
+    };
+    virtual std::optional<BookDetails> bookDetails(const BookDetails & /*proposed*/) { return std::nullopt; }
 };
 
 // "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*" → "文本文件(*.txt) (*.txt);;所有文件(*.*) (*)".
@@ -78,6 +87,8 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
     std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
+    QString chooseFolder(const QString &title, const QString &dir) override;
+    std::optional<BookDetails> bookDetails(const BookDetails &proposed) override;
 
 private:
     QWidget *m_parent;
@@ -89,7 +100,7 @@ class ScriptedPrompter : public Prompter
 {
 public:
     struct Shown {
-        enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Password } kind;
+        enum class Kind { Message, Input, OpenFile, SaveFile, Color, Font, Password, Folder, Book } kind;
         QString text;  // message text, prompt, or dialog title
         QString title; // box title; the filter for file dialogs
         QString detail; // default answer of an input box, proposed path or folder of a file dialog
@@ -100,7 +111,8 @@ public:
     };
 
     // Answer, QString (input, file dialogs, a password), QStringList (several files), QColor, QFont,
-    // PasswordAnswer; a null QVariant cancels.
+    // PasswordAnswer, QString (a folder), QStringList {title, author} (a book's details); a null
+    // QVariant cancels.
     void enqueue(const QVariant &answer) { m_answers.append(answer); }
     const QList<Shown> &shown() const { return m_shown; }
     void clearShown() { m_shown.clear(); }
@@ -114,6 +126,8 @@ public:
     std::optional<QColor> color(const QColor &initial) override;
     std::optional<QFont> font(const QFont &initial) override;
     std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
+    QString chooseFolder(const QString &title, const QString &dir) override;
+    std::optional<BookDetails> bookDetails(const BookDetails &proposed) override;
 
 private:
     QVariant next();
