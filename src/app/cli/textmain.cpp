@@ -5,8 +5,23 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+
+// A command-line tool prints its own output and errors only: Qt's notes about the session it runs in
+// (no XDG_RUNTIME_DIR, a picture it could not decode) would land in a user's pipelines and logs.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(keepQtQuiet);
     // RTF goes through QTextDocument, which wants a GUI application; no window is ever shown, and
     // nothing is laid out or drawn, so the smallest platform does (it starts in half the time).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
