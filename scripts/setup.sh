@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs, only when missing, every Debian package that building, testing and running Quillet needs.
+# Installs, only when missing, the Debian packages that building and running Quillet need; with the
+# argument "test", also those the tests, benchmarks and fuzzers need: scripts/setup.sh [test]
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
@@ -9,19 +10,23 @@ packages=(
   libopencc-dev libopencc-data unicode-data bzip2
   libicu-dev # sorting keys items through ICU's collator
   rime-data-pinyin-simp rime-data-terra-pinyin # the word lists the pinyin word table is built from
-  libbenchmark-dev
   libxml2-dev # HTML to text: the named character references
   libsodium-dev # encrypted files: Argon2id and XChaCha20-Poly1305
   libespeak-ng-dev espeak-ng-data # the speech bar
   qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good # speech sound, music player
   libhunspell-dev hunspell-en-us # spell check: the library and the English dictionary
-  xauth xvfb
-  poppler-utils # tests read printed PDFs back with pdftotext
-  clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
-  opencc # bench/compare_textops.sh times quillet-text s2t beside it
   libzip-dev # EPUB export writes its zip container through libzip
-  epubcheck # the EPUB tests check the exported books with it
 )
+if [ "${1:-}" = test ]; then
+  packages+=(
+    libbenchmark-dev
+    xauth xvfb
+    poppler-utils # tests read printed PDFs back with pdftotext
+    clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
+    opencc # bench/compare_textops.sh times quillet-text s2t beside it
+    epubcheck # the EPUB tests check the exported books with it
+  )
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
