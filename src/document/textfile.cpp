@@ -59,7 +59,8 @@ QString lineEndsName(LineEnds l)
 
 QString formName(const TextForm &form)
 {
-    return encodingName(form.encoding) + QStringLiteral(" · ") + (form.mixed() ? QStringLiteral("混合") : lineEndsName(form.lineEnds));
+    const bool utf16 = form.encoding == Encoding::Utf16Le || form.encoding == Encoding::Utf16Be;
+    return encodingName(form.encoding) + (utf16 && !form.utf16Mark ? QStringLiteral(" 无 BOM") : QString()) + QStringLiteral(" · ") + (form.mixed() ? QStringLiteral("混合") : lineEndsName(form.lineEnds));
 }
 
 TextForm newDocumentForm(CodePage cp)
@@ -231,8 +232,19 @@ DecodedText decodeText(QByteArrayView bytes)
     default:
         break;
     }
+    // Before UTF-8: UTF-16 of ASCII text is valid UTF-8 with NULs.
+    if (const std::optional<Encoding> utf16 = unmarkedUtf16(bytes)) {
+        QString text = decodeUtf16(bytes, *utf16 == Encoding::Utf16Be, &invalid);
+        DecodedText d = finish(std::move(text), *utf16, invalid);
+        d.form.utf16Mark = false;
+        return d;
+    }
     if (isValidUtf8(bytes))
         return finish(decodeUtf8Keeping(bytes, &invalid, true), Encoding::Utf8, 0);
+    if (mostlyUtf8(bytes)) {
+        QString text = decodeUtf8Keeping(bytes, &invalid);
+        return finish(std::move(text), Encoding::Utf8, invalid);
+    }
     QString text = decodeGb18030(bytes, &invalid);
     if (detectChineseEncoding(bytes) == Encoding::Big5) {
         DecodedText big5 = decodeTextAs(bytes, Encoding::Big5);
@@ -241,6 +253,90 @@ DecodedText decodeText(QByteArrayView bytes)
             return big5;
     }
     return finish(std::move(text), Encoding::Gb18030, invalid);
+}
+
+std::optional<Encoding> unmarkedUtf16(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    if (n < 4 || n % 2 != 0 || !std::memchr(bytes.data(), 0, size_t(n)))
+        return std::nullopt;
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    // zeros: NUL bytes on the low (0) and high (1) side of a little-endian unit; breaks: CR and LF
+    // bytes, and those that are a unit of their own in little- and big-endian order.
+    qsizetype zeros[2] = {}, breaks = 0, breakUnits[2] = {};
+    const auto isBreak = [](uchar c) { return c == '\n' || c == '\r'; };
+    for (qsizetype i = 0; i < n; i += 2) {
+        zeros[0] += p[i] == 0;
+        zeros[1] += p[i + 1] == 0;
+        breaks += isBreak(p[i]) + isBreak(p[i + 1]);
+        breakUnits[0] += isBreak(p[i]) && p[i + 1] == 0;
+        breakUnits[1] += p[i] == 0 && isBreak(p[i + 1]);
+    }
+    bool bigEndian;
+    if (breaks > 0) {
+        // Line breaks decide: in UTF-16 a good share of CR and LF bytes are characters of their own
+        // (the rest are bytes of Han characters such as 上, U+4E0A), and all in one byte order; a stray
+        // NUL in UTF-8 or GB18030 text makes one such unit at most.
+        if (breakUnits[0] > 0 && breakUnits[1] == 0 && breakUnits[0] * 4 >= breaks)
+            bigEndian = false;
+        else if (breakUnits[1] > 0 && breakUnits[0] == 0 && breakUnits[1] * 4 >= breaks)
+            bigEndian = true;
+        else
+            return std::nullopt;
+    } else if (zeros[1] >= 2 && zeros[1] >= 4 * zeros[0] && zeros[1] * 64 >= n / 2) {
+        bigEndian = false; // one line: ASCII or Latin text, a NUL in every other byte
+    } else if (zeros[0] >= 2 && zeros[0] >= 4 * zeros[1] && zeros[0] * 64 >= n / 2) {
+        bigEndian = true;
+    } else {
+        return std::nullopt;
+    }
+    // And nothing that is no text once read so: controls, broken surrogate pairs, non-characters.
+    bool highPending = false;
+    for (qsizetype i = 0; i < n; i += 2) {
+        const char16_t u = bigEndian ? char16_t(p[i] << 8 | p[i + 1]) : char16_t(p[i] | p[i + 1] << 8);
+        const bool text = u >= 0x20 || u == u'\t' || u == u'\n' || u == u'\r' || u == u'\f';
+        if (!text || u == 0xFFFE || u == 0xFFFF || QChar::isLowSurrogate(u) != highPending)
+            return std::nullopt;
+        highPending = QChar::isHighSurrogate(u);
+    }
+    if (highPending)
+        return std::nullopt;
+    return bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
+}
+
+bool mostlyUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype mostBad = n / 1000;
+    qsizetype bad = 0, good = 0;
+    bool cutAtEnd = false;
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const int more = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int seen = 0;
+        char32_t cp = more < 0 ? 0 : c & (0x3F >> more);
+        while (seen < more && i + 1 + seen < n && (p[i + 1 + seen] & 0xC0) == 0x80)
+            cp = cp << 6 | (p[i + 1 + seen++] & 0x3F);
+        const char32_t least = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+        if (more > 0 && seen == more && cp >= least && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF)) {
+            ++good;
+            i += 1 + more;
+            continue;
+        }
+        cutAtEnd = more > 0 && seen < more && i + 1 + seen == n;
+        // The lead byte and the continuation bytes it took make one damaged place.
+        if (++bad > std::max<qsizetype>(mostBad, 1))
+            return false;
+        i += 1 + std::max(seen, 0);
+    }
+    if (bad == 1 && cutAtEnd)
+        return good >= 1;
+    return bad <= mostBad && good >= 8 * bad;
 }
 
 DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
@@ -260,13 +356,15 @@ DecodedText decodeTextAs(QByteArrayView bytes, Encoding encoding)
         QString text = decodeGb18030(bytes, &invalid);
         return finish(std::move(text), Encoding::Gb18030, invalid);
     }
-    case Encoding::Utf16Le: {
-        QString text = decodeUtf16(skip("\xFF\xFE"), false, &invalid);
-        return finish(std::move(text), Encoding::Utf16Le, invalid);
-    }
+    case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
-        QString text = decodeUtf16(skip("\xFE\xFF"), true, &invalid);
-        return finish(std::move(text), Encoding::Utf16Be, invalid);
+        // Without its mark in the bytes the file is saved without one.
+        const bool be = encoding == Encoding::Utf16Be;
+        const QByteArrayView body = skip(be ? "\xFE\xFF" : "\xFF\xFE");
+        QString text = decodeUtf16(body, be, &invalid);
+        DecodedText d = finish(std::move(text), encoding, invalid);
+        d.form.utf16Mark = body.size() < bytes.size();
+        return d;
     }
     case Encoding::Big5:
     case Encoding::ShiftJis:
@@ -361,10 +459,13 @@ std::optional<PieceReading> pieceReading(QByteArrayView bytes, std::optional<Enc
             r.markBytes = 3;
         } else if (bom.kind != AnsiKind) {
             return std::nullopt;
+        } else if (unmarkedUtf16(bytes)) {
+            return std::nullopt;
         } else if (isValidUtf8(bytes)) {
             r.encoding = Encoding::Utf8;
             r.validUtf8 = true;
-        } else if (detectChineseEncoding(bytes) == Encoding::Big5) {
+        } else if (mostlyUtf8(bytes) || detectChineseEncoding(bytes) == Encoding::Big5) {
+            // Damaged UTF-8 is read whole: its replacement characters are counted for the warning.
             return std::nullopt;
         } else {
             r.encoding = Encoding::Gb18030;
@@ -600,10 +701,13 @@ QByteArray encodeText(QStringView text, const TextForm &form)
     case Encoding::Utf16Le:
     case Encoding::Utf16Be: {
         const bool be = form.encoding == Encoding::Utf16Be;
-        QByteArray out(2 + 2 * t.size(), Qt::Uninitialized);
+        const int mark = form.utf16Mark ? 2 : 0;
+        QByteArray out(mark + 2 * t.size(), Qt::Uninitialized);
         auto *d = reinterpret_cast<uchar *>(out.data());
-        *d++ = be ? 0xFE : 0xFF;
-        *d++ = be ? 0xFF : 0xFE;
+        if (mark) {
+            *d++ = be ? 0xFE : 0xFF;
+            *d++ = be ? 0xFF : 0xFE;
+        }
         for (const QChar c : t) {
             const char16_t u = c.unicode();
             *d++ = uchar(be ? u >> 8 : u & 0xFF);

@@ -33,6 +33,7 @@ struct TextForm {
     Encoding encoding = Encoding::Utf8;
     LineEnds lineEnds = LineEnds::CrLf; // with breaks: the most common one, which new lines take
     std::shared_ptr<const LineBreaks> breaks; // set only while the lines end in more than one way
+    bool utf16Mark = true; // UTF-16 is written with its byte-order mark
     bool mixed() const { return breaks != nullptr; }
     bool operator==(const TextForm &) const = default;
 };
@@ -43,6 +44,12 @@ QString encodingName(Encoding e);
 QString lineEndsName(LineEnds l);
 // The status-bar text: "GB18030 · CRLF", or "UTF-8 · 混合" for mixed line ends.
 QString formName(const TextForm &form);
+// Text without a mark that is UTF-16: a NUL in every other byte where ASCII stands (breaks, blanks,
+// Latin letters), and nothing that is no text once read so. nullopt for anything else.
+std::optional<Encoding> unmarkedUtf16(QByteArrayView bytes);
+// Bytes that are UTF-8 but for a few damaged sequences (at most one in a thousand bytes, with many
+// more good multibyte characters) or a character cut short at the very end.
+bool mostlyUtf8(QByteArrayView bytes);
 // The form of a new document: the file code page and CR LF.
 TextForm newDocumentForm(CodePage cp);
 
@@ -56,8 +63,8 @@ struct DecodedText {
     bool clean() const { return invalidBytes == 0 && !unsupported; }
 };
 
-// Detects a byte-order mark (else valid UTF-8 is UTF-8, and anything else GB18030 unless the bytes
-// read clearly better as Big5) and the line ends (the kind every break has, each line's own when
+// Detects a byte-order mark (else UTF-16 by its NUL bytes, UTF-8 that is valid or damaged in a few
+// places only, and anything else GB18030 unless the bytes read clearly better as Big5) and the line ends (the kind every break has, each line's own when
 // they differ; CR LF when there is none).
 DecodedText decodeText(QByteArrayView bytes);
 // The same in a given encoding, for "reopen with encoding": a mark of that encoding is skipped.

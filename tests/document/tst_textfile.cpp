@@ -66,6 +66,19 @@ private Q_SLOTS:
         QTest::newRow("mark only") << "\xEF\xBB\xBF"_ba << Encoding::Utf8Bom << LineEnds::CrLf;
         // FF FE 00 00 that is not whole UTF-32 is UTF-16 LE starting with U+0000.
         QTest::newRow("utf16le nul first") << "\xFF\xFE\x00\x00\x41\x00"_ba << Encoding::Utf16Le << LineEnds::CrLf;
+        // UTF-16 without a mark, known by its NULs, is saved without one.
+        const QString novel = QString::fromUtf8(utf8);
+        const auto utf16 = [&novel](bool be) {
+            QByteArray out;
+            for (const QChar c : novel) {
+                const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+                out.append(be ? hi : lo).append(be ? lo : hi);
+            }
+            return out;
+        };
+        QTest::newRow("utf16le without mark") << utf16(false) << Encoding::Utf16Le << LineEnds::CrLf;
+        QTest::newRow("utf16be without mark") << utf16(true) << Encoding::Utf16Be << LineEnds::CrLf;
+        QTest::newRow("utf16le latin without mark") << "H\0i\0\n\0"_ba << Encoding::Utf16Le << LineEnds::Lf;
         // Mixed breaks: each line keeps its own; the form names the most common.
         QTest::newRow("mixed CR and CR LF") << "\xE4\xB8\x80\r\r\n\xE4\xBA\x8C\r\n"_ba << Encoding::Utf8 << LineEnds::CrLf;
         QTest::newRow("CR LF file, first line LF") << "x\n" + QByteArray("y\r\n").repeated(1000) << Encoding::Utf8 << LineEnds::CrLf;
@@ -139,6 +152,59 @@ private Q_SLOTS:
         one.breaks.reset();
         one.lineEnds = LineEnds::Lf;
         QVERIFY(!encodeText(edited, one).contains('\r'));
+    }
+
+    // UTF-8 damaged in a few places reads as UTF-8, the damage as U+FFFD (so a save asks first);
+    // text damaged all through is another encoding.
+    void damagedUtf8StaysUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Encoding>("encoding");
+        const QString novel = QString::fromUtf8(fixtureBytes(u"hongloumeng-ch01.utf8.txt"_s));
+        QTest::newRow("last byte cut") << novel.left(700).toUtf8().chopped(1) << Encoding::Utf8;
+        QTest::newRow("one bad byte in 2000") << novel.left(300).toUtf8() + "\xFF" + novel.mid(301, 400).toUtf8() << Encoding::Utf8;
+        QByteArray several;
+        for (qsizetype i = 0; i + 1000 < novel.size(); i += 1000)
+            several += novel.mid(i, 999).toUtf8() + "\xE4\xB8"; // a character cut short
+        QTest::newRow("a cut character every 3000 bytes") << several << Encoding::Utf8;
+        const QByteArray gbk = fixtureBytes(u"hongloumeng-ch01.gbk.txt"_s);
+        QTest::newRow("gbk") << gbk << Encoding::Gb18030;
+        QTest::newRow("one gbk character among ascii") << QByteArray(3000, 'a') + "\xD6\xD0" << Encoding::Gb18030;
+        QTest::newRow("gbk cut at the end") << gbk.first(gbk.size() - 1) << Encoding::Gb18030;
+    }
+    void damagedUtf8StaysUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Encoding, encoding);
+        const DecodedText d = decodeText(bytes);
+        QCOMPARE(d.form.encoding, encoding);
+        if (encoding == Encoding::Utf8) {
+            QVERIFY(!d.clean());
+            QVERIFY(d.text.startsWith(u"第一回"_s) || d.text.contains(u"甄士隐"_s));
+            QVERIFY(d.text.count(QChar::ReplacementCharacter) <= bytes.size() / 1000 + 1);
+        }
+        // quillet-text reads such a file whole, as decodeText does.
+        const auto reading = pieceReading(bytes);
+        QVERIFY(!reading || reading->encoding == d.form.encoding);
+    }
+
+    // NUL bytes that are no UTF-16 stay a binary file's NULs.
+    void nulBytesAreNotUtf16_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("elf head") << "\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0\x3E\0"_ba;
+        QTest::newRow("controls") << "a\0\x01\0b\0\x02\0"_ba;
+        QTest::newRow("half a surrogate pair") << "a\0\x00\xD8\n\0b\0"_ba;
+        QTest::newRow("NULs on both sides") << "a\0\0b\0c\0\0d\0"_ba;
+        QTest::newRow("stray NULs in utf-8 text") << "\xE7\xAC\xAC\0\xE4\xB8\x80\xE5\x9B\x9E\0a\r\nbc"_ba;
+        QTest::newRow("a NUL after one of many breaks") << "ab\n\0cd\r\nef\r\ngh\r\nij\r\n"_ba;
+    }
+    void nulBytesAreNotUtf16()
+    {
+        QFETCH(QByteArray, bytes);
+        const DecodedText d = decodeText(bytes);
+        QVERIFY(d.form.encoding != Encoding::Utf16Le && d.form.encoding != Encoding::Utf16Be);
+        QVERIFY(d.hasNul);
     }
 
     void problemsAreReported_data()

@@ -118,6 +118,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
     const qint64 fileSize = file.bytes.size();
     int type = platform::EditorControl::PlainTextFile;
     bool confirmSave = false;
+    QString damage; // bytes the encoding could not read, named with the size
     // A name that says RTF is read as RTF only when the bytes are RTF; a plain text called
     // "notes.rtf" stays plain text, and is saved so.
     if (typeOf(path) == platform::EditorControl::RtfFile && richtext::rtf::looksLikeRtf(file.bytes)) {
@@ -145,6 +146,8 @@ bool DocumentLifecycle::openDocument(const QString &path)
             return false;
         // Bytes that decoded to nothing valid, or NULs, would not be written back as they were.
         confirmSave = !decoded.clean();
+        if (decoded.invalidBytes > 0)
+            damage = QStringLiteral("，其中 %1 处不是有效的 %2，显示为 \uFFFD").arg(decoded.invalidBytes).arg(document::encodingName(decoded.form.encoding));
         // Plain text shows in the control's font, which start-up took from the stored default font;
         // formatting every paragraph here would make the widget lay out a whole novel at once
         // instead of in steps.
@@ -154,7 +157,7 @@ bool DocumentLifecycle::openDocument(const QString &path)
     m_currentPath = path;
     m_type = type;
     m_confirmSave = confirmSave;
-    Q_EMIT statusMessage(fileSizeText(fileSize));
+    Q_EMIT statusMessage(fileSizeText(fileSize) + damage);
     hist(path);
     Q_EMIT documentReplaced();
     Q_EMIT formChanged();

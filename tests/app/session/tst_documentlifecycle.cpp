@@ -131,6 +131,21 @@ private Q_SLOTS:
         QCOMPARE(test::WindowSession::bytesOf(mine), "my text"_ba);
     }
 
+    // UTF-8 cut short by a byte opens as UTF-8, says so, and a save asks before writing U+FFFD.
+    void damagedUtf8OpensAsUtf8()
+    {
+        test::WindowSession s({{u"codepage"_s, u"GB18030"_s}});
+        const QByteArray bytes = u"这是一段中文。"_s.repeated(100).toUtf8().chopped(1);
+        const QString path = s.write(u"cut.txt"_s, bytes);
+        s.start({path});
+        QVERIFY(s.editor().text().startsWith(u"这是一段中文。"_s));
+        QCOMPARE(document::formName(s.editor().textForm()), u"UTF-8 · CRLF"_s);
+        QVERIFY(s.window->findChild<QLabel *>(u"StBar_2"_s)->text().contains(u"不是有效的 UTF-8"_s));
+        s.answer(Answer::No);
+        QVERIFY(!s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), bytes);
+    }
+
     // A file with NUL bytes opens after the warning, and a save over it asks first.
     void binaryFileAsksBeforeSave()
     {
