@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,13 +59,20 @@ QByteArray baseNameOf(const QByteArray &file)
     return file.mid(file.lastIndexOf('/') + 1);
 }
 
-// A name mkstemp could have made for file: NAME.quillet-XXXXXX with letters and digits.
-bool isTemporaryOf(const char *entry, const QByteArray &base)
+// The start of a temporary's name for a file: NAME.quillet-, NAME cut (at a character) so that the
+// whole name fits in a folder entry whatever the length of the file's own name.
+QByteArray temporaryPrefix(const QByteArray &base)
 {
-    const QByteArray prefix = base + kTempInfix;
-    if (std::strncmp(entry, prefix.constData(), size_t(prefix.size())) != 0)
-        return false;
-    const char *suffix = entry + prefix.size();
+    constexpr qsizetype kNameMax = NAME_MAX;
+    const qsizetype room = kNameMax - qsizetype(sizeof kTempInfix - 1) - kTempSuffixLength;
+    qsizetype cut = std::min(base.size(), room);
+    while (cut > 0 && cut < base.size() && (uchar(base[cut]) & 0xC0) == 0x80)
+        --cut;
+    return base.first(cut) + kTempInfix;
+}
+
+bool isTemporaryName(const char *suffix)
+{
     if (std::strlen(suffix) != kTempSuffixLength)
         return false;
     for (const char *c = suffix; *c; ++c) {
@@ -73,27 +82,56 @@ bool isTemporaryOf(const char *entry, const QByteArray &base)
     return true;
 }
 
-// A save that was killed leaves its temporary behind, and nothing else would ever remove it. Only
-// our own regular files that nobody has written to for a while go: another Quillet saving the same
-// file at this moment keeps its temporary fresh until it renames it.
-void removeStaleTemporaries(const QByteArray &file)
+// A name mkstemp could have made for file: NAME.quillet-XXXXXX with letters and digits.
+bool isTemporaryOf(const char *entry, const QByteArray &base)
 {
-    const QByteArray folder = folderOf(file), base = baseNameOf(file);
+    const QByteArray prefix = temporaryPrefix(base);
+    return std::strncmp(entry, prefix.constData(), size_t(prefix.size())) == 0 && isTemporaryName(entry + prefix.size());
+}
+
+// A name mkstemp could have made for any file.
+bool isAnyTemporary(const char *entry)
+{
+    const char *infix = std::strstr(entry, kTempInfix);
+    if (!infix || infix == entry)
+        return false;
+    // The last infix: a file's own name may hold one too.
+    for (const char *next; (next = std::strstr(infix + 1, kTempInfix));)
+        infix = next;
+    return isTemporaryName(infix + sizeof kTempInfix - 1);
+}
+
+// A save that was killed leaves its temporary behind, and nothing else would ever remove it. Only
+// our own regular files that no save holds go: a save locks its temporary until it renames it.
+template<typename Match>
+void removeStale(const QByteArray &folder, Match match)
+{
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return;
     const int dirFd = ::dirfd(dir);
     const time_t now = ::time(nullptr);
     while (const dirent *e = ::readdir(dir)) {
-        if (!isTemporaryOf(e->d_name, base))
+        if (!match(e->d_name))
             continue;
         struct stat st{};
-        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+            || now - st.st_mtime < kStaleTemporarySeconds)
             continue;
-        if (now - st.st_mtime >= kStaleTemporarySeconds)
+        const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, e->d_name, 0);
+        ::close(fd);
     }
     ::closedir(dir);
+}
+
+void removeStaleTemporaries(const QByteArray &file)
+{
+    const QByteArray base = baseNameOf(file);
+    removeStale(folderOf(file), [&base](const char *entry) { return isTemporaryOf(entry, base); });
 }
 
 // The rename is only durable once the folder's entry is; file systems that cannot sync a folder
@@ -206,10 +244,14 @@ int atomicWrite(const QString &path, QByteArrayView bytes)
     }
 
     removeStaleTemporaries(native);
-    QByteArray tmpl = native + kTempInfix + QByteArray(kTempSuffixLength, 'X');
+    const QByteArray folder = folderOf(native);
+    QByteArray tmpl = (folder == "/" ? folder : folder + '/') + temporaryPrefix(baseNameOf(native)) + QByteArray(kTempSuffixLength, 'X');
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return errno;
+    // Held until the temporary is renamed or removed, so that no other start or save takes it for
+    // one a killed save left.
+    ::flock(fd, LOCK_EX);
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(tmpl.constData());
@@ -248,6 +290,12 @@ int atomicWrite(const QString &path, QByteArrayView bytes)
     }
     syncFolderOf(native);
     return 0;
+}
+
+void removeStaleTemporariesIn(const QString &folder)
+{
+    if (!folder.isEmpty())
+        removeStale(QFile::encodeName(folder), isAnyTemporary);
 }
 
 } // namespace document

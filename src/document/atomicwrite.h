@@ -22,8 +22,12 @@ int atomicWrite(const QString &path, QByteArrayView bytes);
 // whose folder does not exist.
 QString resolveLinks(const QString &path, int *error = nullptr);
 
-// How long a temporary of an interrupted save is left alone: a concurrent save's temporary is written
-// to steadily and is younger than this.
-inline constexpr int kStaleTemporarySeconds = 60;
+// A save holds a lock on its temporary until it is renamed; one that nobody holds and that is older
+// than this (the moment between creating and locking it) was left by a save that was killed.
+inline constexpr int kStaleTemporarySeconds = 5;
+
+// Removes the temporaries interrupted saves left in folder, of any file: start-up runs this over the
+// folders the user worked in, so a killed save's copy does not wait for the next save of its file.
+void removeStaleTemporariesIn(const QString &folder);
 
 } // namespace document

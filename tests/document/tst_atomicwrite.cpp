@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -125,18 +126,62 @@ private Q_SLOTS:
         make(file, "old");
         const QStringList stale{u"a.txt.quillet-AbC123"_s};
         const QStringList kept{u"a.txt.quillet-Fresh1"_s, u"b.txt.quillet-Old123"_s, u"a.txt.quillet-Old1234"_s,
-                               u"a.txt.quillet-Old_12"_s};
+                               u"a.txt.quillet-Old_12"_s, u"a.txt.quillet-Held12"_s};
         for (const QString &name : stale + kept) {
             make(dir.filePath(name), "partial");
             if (!name.contains(u"Fresh"))
                 makeOld(dir.filePath(name));
         }
+        // A save still writing holds its temporary, however long it takes.
+        const int held = ::open(native(dir.filePath(u"a.txt.quillet-Held12"_s)).constData(), O_RDONLY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
         QCOMPARE(atomicWrite(file, "new"), 0);
+        ::close(held);
         QStringList left = QDir(dir.path()).entryList(QDir::Files);
         QStringList expected = kept + QStringList{u"a.txt"_s};
         left.sort();
         expected.sort();
         QCOMPARE(left, expected);
+    }
+
+    // Start-up removes what killed saves left in a folder, of any file, and nothing else.
+    void staleTemporariesRemovedFromFolder()
+    {
+        QTemporaryDir dir;
+        const QStringList stale{u"a.txt.quillet-AbC123"_s, u"长名字.quillet-X1y2Z3"_s, u"b.quillet-x.quillet-AAAAAA"_s};
+        const QStringList kept{u"a.txt.quillet-Fresh1"_s, u".quillet-AbC123"_s, u"c.txt.quillet-AbC12"_s, u"notes.txt"_s};
+        for (const QString &name : stale + kept) {
+            make(dir.filePath(name), "partial");
+            if (!name.contains(u"Fresh"))
+                makeOld(dir.filePath(name));
+        }
+        document::removeStaleTemporariesIn(dir.path());
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // Names up to the longest a folder holds save, in any script: the temporary's name is cut to fit.
+    void longNamesSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("241 bytes") << QString(237, u'n') + u".txt"_s;
+        QTest::newRow("255 bytes") << QString(251, u'n') + u".txt"_s;
+        QTest::newRow("255 bytes of Chinese") << u"长"_s.repeated(85);
+        QTest::newRow("254 bytes, cut inside a character") << u"x"_s + u"长"_s.repeated(84);
+    }
+    void longNamesSave()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(name);
+        QCOMPARE(atomicWrite(file, "first"), 0);
+        QCOMPARE(atomicWrite(file, "second"), 0);
+        QCOMPARE(readAll(file), "second"_ba);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+        QCOMPARE(atomicWrite(dir.filePath(name + u"x"_s.repeated(256)), "x"), ENAMETOOLONG);
     }
 
     void linkLoopRefused()

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
 #include <malloc.h>
 
 namespace app {
@@ -244,6 +246,13 @@ bool DocumentLifecycle::keepEveryCharacter(const QString &path)
 
 void DocumentLifecycle::reportWriteFailure(const QString &path, int err)
 {
+    // The described messages have no word for it, and "drive not available" would send the user
+    // looking in the wrong place.
+    if (err == ENAMETOOLONG) {
+        m_prompter.message(QStringLiteral("文件名太长，无法保存!\r\n请换一个较短的文件名另存。"), platform::Prompter::Buttons::Ok,
+                           platform::Prompter::Icon::Critical, QStringLiteral("墨舟笔记"));
+        return;
+    }
     const QFileInfo info(path);
     const bool readOnlyTarget = info.exists() && !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     saveerr(document::saveErrorNumber(err, readOnlyTarget));

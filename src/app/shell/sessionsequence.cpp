@@ -4,6 +4,7 @@
 #include "app/commands/commandmap.h"
 #include "app/session/documentlifecycle.h"
 #include "app/session/edithistory.h"
+#include "app/session/recentfiles.h"
 #include "app/settings/datapaths.h"
 #include "app/settings/settingsstore.h"
 #include "app/shell/filepane.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 
 namespace app {
@@ -53,6 +55,17 @@ void SessionSequence::startUp(const QStringList &arguments)
     }
 
     openFirstDocument(arguments);
+    // A save killed half-way left its temporary copy beside its file; the folders the user worked in
+    // are where to look.
+    QSet<QString> folders{m_parts.document.browsedFolder()};
+    for (int i = 0; i < RecentFiles::kCount; ++i) {
+        if (const QString entry = m_parts.document.recent().entry(i); !entry.isEmpty())
+            folders.insert(QFileInfo(entry).absolutePath());
+    }
+    if (!m_parts.document.currentPath().isEmpty())
+        folders.insert(QFileInfo(m_parts.document.currentPath()).absolutePath());
+    for (const QString &folder : std::as_const(folders))
+        document::removeStaleTemporariesIn(folder);
     // The pane opens where start-up left the browsed folder, listing by the saved pattern.
     const QString pattern = m_parts.settings.read(keys::filePattern);
     m_parts.filePane.setPattern(pattern.isEmpty() ? QString::fromUtf16(files::kDesignPattern) : pattern);

@@ -9,6 +9,7 @@
 #include "windowsession.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -144,6 +145,43 @@ private Q_SLOTS:
         s.answer(Answer::No);
         QVERIFY(!s.window->document().save());
         QCOMPARE(test::WindowSession::bytesOf(path), bytes);
+    }
+
+    // A file whose name is as long as a folder entry allows is saved like any other; a name beyond
+    // that is named as the reason, not as a missing drive.
+    void longNameSaves()
+    {
+        test::WindowSession s({{u"codepage"_s, u"UTF-8"_s}});
+        const QString name = u"长"_s.repeated(83) + u".txt"_s; // 253 bytes
+        const QString path = s.write(name, "text");
+        s.start({path});
+        s.editor().setSelText(u"more "_s);
+        QVERIFY(s.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), "more text"_ba);
+        QVERIFY(s.messages().isEmpty());
+        s.prompter.enqueue(s.dir.filePath(u"长"_s.repeated(90) + u".txt"_s)); // the Save As dialog's answer
+        s.trigger(u"mnfsavas"_s);
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY(s.messages().first().startsWith(u"文件名太长"_s));
+    }
+
+    // Start-up removes the temporary copy a killed save left beside a file the user worked on.
+    void killedSaveLeavesNoTemporary()
+    {
+        test::WindowSession s({{u"memoryls"_s, u"True"_s}});
+        const QString file = s.write(u"work/novel.txt"_s, "text");
+        const QString left = s.write(u"work/novel.txt.quillet-Ab12Cd"_s, QByteArray(1000, 'x'));
+        const QString other = s.write(u"work/other.txt.quillet-Ab12Cd"_s, "y");
+        for (const QString &p : {left, other}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        s.settings->write(u"recent"_s, u"history(0)"_s, file);
+        s.start();
+        QVERIFY(!QFile::exists(left));
+        QVERIFY(!QFile::exists(other));
+        QVERIFY(QFile::exists(file));
     }
 
     // A file with NUL bytes opens after the warning, and a save over it asks first.
