@@ -8,7 +8,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QUuid>
+
+#include <cctype>
+#include <optional>
 
 namespace app {
 
@@ -20,17 +24,34 @@ constexpr const char *kLock = ".lock";
 // Recovery files are the program's own; nothing larger is read back as one.
 constexpr qint64 kLargestRecovery = document::kMaxTextFileBytes;
 
-// "key=value" lines; the path may hold any character but a line break, which a file name may not
-// hold either on the systems the program runs on.
+// "key=value" lines. A file name may hold any byte but NUL and "/" in its parts, line breaks and "="
+// included, so the path is written percent-encoded as "file"; records of older versions hold it
+// raw as "path".
 QByteArray infoBytes(const QString &path, const QDateTime &written, const document::TextForm &form, bool rtf)
 {
     QByteArray out;
-    out += "path=" + path.toUtf8() + '\n';
+    out += "file=" + QFile::encodeName(path).toPercentEncoding("/") + '\n';
     out += QByteArray("type=") + (rtf ? "rtf" : "text") + '\n';
     out += "written=" + written.toString(Qt::ISODate).toUtf8() + '\n';
     out += "encoding=" + QByteArray::number(int(form.encoding)) + '\n';
     out += "lineends=" + QByteArray::number(int(form.lineEnds)) + '\n';
     return out;
+}
+
+// The path of a "file" value; nullopt for anything the writer would not have written.
+std::optional<QString> decodedPath(const QByteArray &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '%') {
+            if (i + 2 >= value.size() || !isxdigit(uchar(value[i + 1])) || !isxdigit(uchar(value[i + 2])))
+                return std::nullopt;
+            i += 2;
+        } else if (!(isalnum(uchar(c)) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/')) {
+            return std::nullopt;
+        }
+    }
+    return QFile::decodeName(QByteArray::fromPercentEncoding(value));
 }
 
 } // namespace
@@ -146,15 +167,31 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
         Recovered r;
         r.id = id;
         bool rtf = false;
+        // A record that does not parse is not offered: a guess at its path could put the text over
+        // another file.
+        bool broken = false;
+        QSet<QByteArray> seen;
         for (const QByteArray &line : info.bytes.split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq < 0)
+            if (line.isEmpty())
                 continue;
+            const qsizetype eq = line.indexOf('=');
             const QByteArray key = line.left(eq);
             const QByteArray value = line.mid(eq + 1);
-            if (key == "path")
+            if (eq <= 0 || seen.contains(key) || ((key == "file" || key == "path") && (seen.contains("file") || seen.contains("path")))) {
+                broken = true;
+                break;
+            }
+            seen.insert(key);
+            if (key == "file") {
+                const std::optional<QString> path = decodedPath(value);
+                if (!path) {
+                    broken = true;
+                    break;
+                }
+                r.path = *path;
+            } else if (key == "path") {
                 r.path = QString::fromUtf8(value);
-            else if (key == "type")
+            } else if (key == "type")
                 rtf = value == "rtf";
             else if (key == "written")
                 r.written = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
@@ -162,6 +199,10 @@ QList<RecoveryFiles::Recovered> RecoveryFiles::leftBehind() const
                 r.form.encoding = document::Encoding(value.toInt());
             else if (key == "lineends" && value.toInt() >= 0 && value.toInt() <= int(document::LineEnds::Cr))
                 r.form.lineEnds = document::LineEnds(value.toInt());
+        }
+        if (broken) {
+            qWarning("quillet: recovery record %s cannot be read; it is left as it is", qPrintable(filePath(id, kInfo)));
+            continue;
         }
         if (rtf)
             r.rtf = text.bytes;

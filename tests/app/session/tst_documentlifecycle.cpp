@@ -387,6 +387,52 @@ private Q_SLOTS:
         QCOMPARE(folder.entryList({u"*.txt"_s}, QDir::Files).size(), 0);
     }
 
+    // Any file name comes back exactly from a recovery record, line breaks, "=" and "%" included; a
+    // record that does not parse (as older runs wrote for such a name) is not offered at all.
+    void recoveryKeepsAnyPath_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line break") << u"notes\nold.txt"_s;
+        QTest::newRow("equals and percent") << u"a=b%41 c.txt"_s;
+        QTest::newRow("carriage return at the end") << u"notes\r"_s;
+    }
+    void recoveryKeepsAnyPath()
+    {
+        QFETCH(QString, name);
+        test::WindowSession crashed({{u"codepage"_s, u"UTF-8"_s}});
+        const QString other = crashed.write(u"notes"_s, "another file");
+        const QString path = crashed.write(name, "draft");
+        crashed.start();
+        QVERIFY(crashed.window->document().openDocument(path));
+        crashed.editor().setSelStart(5);
+        crashed.editor().setSelText(u" more"_s);
+        auto *recovery = crashed.window->findChild<app::RecoveryFiles *>();
+        QVERIFY(recovery);
+        recovery->flush();
+        const QDir folder(crashed.dir.filePath(u"data/recovery"_s));
+        for (const QString &n : folder.entryList({u"*.txt"_s, u"*.info"_s}, QDir::Files))
+            QVERIFY(QFile::rename(folder.filePath(n), folder.filePath(u"killed"_s + n.mid(n.indexOf(u'.')))));
+        // What an older run wrote for the same file: its path split over two lines.
+        crashed.write(u"data/recovery/older.txt"_s, "older text");
+        QFile older(crashed.write(u"data/recovery/older.info"_s, "path=" + path.toUtf8() + "\nwritten=2026-01-01T00:00:00\n"));
+        QVERIFY(older.open(QIODevice::ReadWrite));
+        QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        older.close();
+
+        test::WindowSession next({{u"codepage"_s, u"UTF-8"_s}});
+        qputenv("QUILLET_DATA_DIR", crashed.dir.filePath(u"data"_s).toUtf8());
+        next.answer(Answer::Yes);
+        next.answer(Answer::No);
+        next.start();
+        QCOMPARE(next.window->document().currentPath(), path);
+        QCOMPARE(next.editor().text(), u"draft more"_s);
+        QVERIFY(next.window->document().save());
+        QCOMPARE(test::WindowSession::bytesOf(path), "draft more"_ba);
+        QCOMPARE(test::WindowSession::bytesOf(other), "another file"_ba);
+        // The older record is offered only when it reads as one path.
+        QCOMPARE(next.prompter.shown().size(), name.contains(u'\n') ? 1 : 2);
+    }
+
     // An RTF document's recovery copy is RTF: restored and saved, its formatting is all there.
     void recoveredRtfKeepsItsFormatting()
     {
