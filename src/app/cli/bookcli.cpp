@@ -57,11 +57,12 @@ bool isBookCommand(const QString &name)
 QString bookCommandsHelp()
 {
     return u"\nnovels (headings as the setting chapterpattern says, else the built-in rule):\n"
-           "  chapters FILE               one heading a line: LINE<TAB>LEVEL<TAB>HEADING (level 1 volumes, 2 chapters)\n"
+           "  chapters FILE               one heading a line: LINE<TAB>LEVEL<TAB>HEADING\n"
+           "                              (level 1 volumes, 2 chapters)\n"
            "  to-epub -o OUT.epub [--title T] [--author A] FILE\n"
-           "                              导出为 EPUB: one file a chapter, contents nested by volume\n"
+           "                              导出为 EPUB: a file a chapter, contents by volume\n"
            "  split-chapters --dir DIR [--force] FILE\n"
-           "                              按章节分割: one file a chapter in the file's encoding and line ends;\n"
+           "                              按章节分割: a file a chapter, in the file's form;\n"
            "                              files already there are left alone unless --force\n"_s;
 }
 
