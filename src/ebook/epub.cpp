@@ -325,7 +325,8 @@ Book bookFromDocument(const QTextDocument &doc, const ChapterRule &rule)
                     first = false;
                     continue;
                 }
-                QStringView piece = f.text();
+                const QString fragmentText = f.text();
+                QStringView piece = fragmentText;
                 if (first)
                     piece = leadIn(p, piece, book.indentedText);
                 first = false;
