@@ -2173,6 +2173,15 @@ int EditorControl::firstVisibleLine() const
     return lo;
 }
 
+bool EditorControl::lastLineVisible() const
+{
+    const int count = lineCount();
+    if (count <= 1)
+        return true;
+    const int y = m_edit->verticalScrollBar()->value();
+    return lineTop(count - 1) < y + m_edit->viewport()->height();
+}
+
 void EditorControl::refreshScrollRange() const
 {
     // The widget sizes its scroll bars from the part laid out so far, stretched to the whole text,

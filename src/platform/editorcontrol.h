@@ -260,6 +260,8 @@ public:
     int lineFromChar(int pos) const;
     int getLineFromChar(int pos) const;
     int firstVisibleLine() const;
+    // Whether the view shows the top of the last display line, whatever the view's height.
+    bool lastLineVisible() const;
     void hideSelection(bool hide);
     void scrollToBottom();
     void lineScroll(int lines);

@@ -8,9 +8,6 @@
 // Turning pages by the one-second heartbeat.
 namespace reading {
 
-// Paging stops once the first visible line is this close to the last line.
-inline constexpr int kPagingEndLines = 42;
-
 struct PageTurner {
     int interval = 0; // seconds between two page-downs; 0 never pages
     int counter = 0;  // seconds since the last page-down, kept between runs
@@ -26,11 +23,6 @@ struct PageTurner {
         return true;
     }
 };
-
-inline bool pagingReachedEnd(int firstVisibleLine, int lineCount)
-{
-    return firstVisibleLine >= lineCount - kPagingEndLines;
-}
 
 // The interval typed into the input box; nullopt (keep the old one) for anything but a whole number.
 std::optional<int> pageIntervalFromAnswer(const QString &answer);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reading/reader.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace reading {
@@ -45,9 +47,12 @@ FileStep stepFileIndex(int index, int direction, int count)
 {
     if (direction > 0 && index + 1 >= count)
         return {index, QStringLiteral("可能已是最后一个文件了  ")};
-    if (direction < 0 && index - 1 < 0)
+    // The list may have shrunk since the index was taken: stepping back from beyond its end lands
+    // on its last entry, never outside it.
+    const int back = std::min(index - 1, count - 1);
+    if (direction < 0 && back < 0)
         return {index, QStringLiteral("可能已是最前一个文件了  ")};
-    return {index + (direction > 0 ? 1 : -1), QString()};
+    return {direction > 0 ? index + 1 : back, QString()};
 }
 
 QString endOfTextMessage()

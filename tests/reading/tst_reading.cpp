@@ -139,6 +139,8 @@ void TestReading::fileStep_data()
     QTest::newRow("at the first, back") << 0 << -1 << 3 << 0 << u"可能已是最前一个文件了  "_s;
     QTest::newRow("empty list") << -1 << 1 << 0 << -1 << u"可能已是最后一个文件了  "_s;
     QTest::newRow("back") << 2 << -1 << 3 << 1 << QString();
+    QTest::newRow("back after the list shrank") << 5 << -1 << 2 << 1 << QString();
+    QTest::newRow("back after the list emptied") << 5 << -1 << 0 << 5 << u"可能已是最前一个文件了  "_s;
 }
 
 void TestReading::fileStep()

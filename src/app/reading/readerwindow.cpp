@@ -216,6 +216,8 @@ void Frmread::tick()
     if (t.atEnd && !loops()) {
         m_clock->stop();
         showTop();
+        // Stopped at the top again: the caption counts from line 0 too.
+        setWindowTitle(reading::readingCaption(m_top, m_lineHeight, m_lines));
         QApplication::beep();
         m_prompter.message(reading::endOfTextMessage(), Prompter::Buttons::Ok, Prompter::Icon::Information,
                            QStringLiteral("系统提示"));
@@ -432,6 +434,7 @@ bool Frmread::eventFilter(QObject *watched, QEvent *event)
     if (watched == edit && event->type() == QEvent::KeyPress) {
         // The digit still reaches the text, as it always did.
         switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Escape: leave(); return true; // what a full-screen view is left by
         case Qt::Key_0: startOrPause(); break;
         case Qt::Key_1: stepFile(+1); break;
         case Qt::Key_2: changeStep(-reading::kStepChange); break;

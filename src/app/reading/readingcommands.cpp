@@ -126,7 +126,8 @@ void ReadingCommands::heartbeat()
         QKeyEvent down(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QCoreApplication::sendEvent(w, &down);
     }
-    if (reading::pagingReachedEnd(e.firstVisibleLine(), e.lineCount()))
+    // Once the last line shows there is no page left to turn, however many lines the view holds.
+    if (e.lastLineVisible())
         togglePaging();
 }
 

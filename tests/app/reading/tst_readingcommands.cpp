@@ -95,11 +95,13 @@ private Q_SLOTS:
     void readerStepsThroughTheFileList_data();
     void readerStepsThroughTheFileList();
     void readerRemembersAndLoadsThePosition();
+    void readerLeavesOnEscape();
     void readerSavesSpeedAndLoopOnlyOnLeaving();
     void readerFontSizeDoublesAndHalves();
     void speechSelectsEachWordOfTheSelection();
     void speechRateKeepsCountingOutsideTheRange();
     void pagingAsksTheIntervalAndStopsNearTheEnd();
+    void pagingStopsAtTheEndOfATallView();
     void musicPlaysTheListRoundAndTagsLyrics();
     void musicCancelledDialogStaysIdle();
 };
@@ -137,6 +139,7 @@ void TestReadingCommands::readerEndsWithoutLoopAndGoesRoundWithIt()
     // The end came when the control's bottom reached the window's.
     QCOMPARE(ticks, int(std::ceil((r->controlHeight() - r->windowHeight()) / 4000.0)));
     QCOMPARE(r->isScrolling(), loop);
+    QVERIFY2(r->windowTitle().startsWith(u"正在阅读中...当前行为:0  "_s), qPrintable(r->windowTitle()));
     const QStringList expected = loop ? QStringList() : QStringList{u"本文件播放完毕,请弹出右键菜单进行相应操作   "_s};
     QCOMPARE(s.messages(), expected);
     QCOMPARE(r->menu()->findChild<QAction *>(u"rstart"_s)->text(), u"暂停播放(&P)"_s);
@@ -209,6 +212,19 @@ void TestReadingCommands::readerRemembersAndLoadsThePosition()
     QCOMPARE(r->top(), -600.0);
     QCOMPARE(r->textControl().text(), lines(200));
     QCOMPARE(r->windowTitle(), book);
+}
+
+void TestReadingCommands::readerLeavesOnEscape()
+{
+    Session s({{u"readspeed"_s, u"300"_s}});
+    s.editor().setText(lines(20));
+    s.trigger(u"mntread"_s);
+    app::Frmread *r = s.reader();
+    QVERIFY(r);
+    QTest::keyClick(r->textControl().widget(), Qt::Key_Escape);
+    QTRY_VERIFY(!s.reader());
+    QCOMPARE(s.setting(u"setting"_s, u"readspeed"_s), u"300"_s); // left as 返回系统 leaves
+    QCOMPARE(s.editor().text(), lines(20));
 }
 
 void TestReadingCommands::readerSavesSpeedAndLoopOnlyOnLeaving()
@@ -294,7 +310,9 @@ void TestReadingCommands::speechRateKeepsCountingOutsideTheRange()
 void TestReadingCommands::pagingAsksTheIntervalAndStopsNearTheEnd()
 {
     Session s;
-    s.editor().setText(lines(40));
+    s.window->resize(700, 560);
+    s.window->show();
+    s.editor().setText(lines(5));
     s.action(u"mnoread"_s)->setChecked(true);
     s.prompter.enqueue(u"3"_s);
     s.trigger(u"mnopageup"_s);
@@ -304,9 +322,32 @@ void TestReadingCommands::pagingAsksTheIntervalAndStopsNearTheEnd()
     QCOMPARE(asked.text, u"请输入自动翻页间隔时间,单位为秒"_s);
     QCOMPARE(asked.title, u"设置自动翻页间隔时间"_s);
     QCOMPARE(asked.detail, u"50"_s);
-    // 40 lines are within the last 42: the first second stops paging.
+    // The whole text in view: the first second stops paging.
     s.window->tick(QDateTime::currentDateTime());
     QCOMPARE(s.action(u"mnopageup"_s)->text(), u"&U.自动向上翻页"_s);
+}
+
+// A view taller than any fixed count of lines still stops paging once its last line shows.
+void TestReadingCommands::pagingStopsAtTheEndOfATallView()
+{
+    Session s;
+    s.window->resize(700, 560);
+    s.window->show();
+    platform::EditorControl &e = s.editor();
+    e.setFont(QFont(u"Sans"_s, 5));
+    e.setText(lines(300));
+    e.setSelStart(0);
+    s.prompter.enqueue(u"1"_s);
+    s.trigger(u"mnopageup"_s);
+    const QDateTime now = QDateTime::currentDateTime();
+    int seconds = 0;
+    while (s.action(u"mnopageup"_s)->text() != u"&U.自动向上翻页"_s && seconds < 200)
+        s.window->tick(now.addSecs(++seconds));
+    QVERIFY(seconds > 1);  // it paged before it stopped
+    QVERIFY(seconds < 200); // and it did stop
+    QVERIFY(e.lastLineVisible());
+    // The view held more lines than the old fixed end of 42.
+    QVERIFY2(e.firstVisibleLine() < e.lineCount() - 42, qPrintable(QString::number(e.firstVisibleLine())));
 }
 
 void TestReadingCommands::musicPlaysTheListRoundAndTagsLyrics()
