@@ -203,9 +203,10 @@ void WebCommands::openPageWindow()
 {
     CommandContext &ctx = m_ctx;
     DocumentLifecycle &document = *ctx.document;
-    // The file being edited may be the one to convert: its last changes go to disk first.
-    if (document.isModified() && ctx.editor.textLength() > 0)
-        document.save();
+    // The file being edited may be the one to convert: its last changes may go to disk first, as
+    // the user answers the save question every other command asks.
+    if (document.askSave() == DocumentLifecycle::Answer::Cancel)
+        return;
     m_pageWindow.open(ctx, [&ctx] {
         Frmhtml::Start start;
         if (FilePane *pane = ctx.filePane) {

@@ -243,6 +243,40 @@ private Q_SLOTS:
         QCOMPARE(test::WindowSession::control<QLineEdit>(s.pageWindow(), u"Text_0"_s)->text(), doc);
     }
 
+    // A changed document is saved only when the user says so; Cancel opens nothing.
+    void pageWindowAsksBeforeSaving_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("yes saves") << Answer::Yes << true << true;
+        QTest::newRow("no keeps the file") << Answer::No << false << true;
+        QTest::newRow("cancel stops") << Answer::Cancel << false << false;
+    }
+    void pageWindowAsksBeforeSaving()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, saved);
+        QFETCH(bool, opened);
+        QTemporaryDir books;
+        const QString doc = QDir(books.path()).filePath(u"b.txt"_s);
+        {
+            QFile f(doc);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        Session s;
+        s.start({doc});
+        s.editor().setText(u"new"_s);
+        s.prompter.enqueue(QVariant::fromValue(answer));
+        s.trigger(u"mnftxthtml"_s);
+        QCOMPARE(s.messages(), QStringList{u"文件已改变,是否保存?"_s});
+        QFile f(doc);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved ? "new"_ba : "old"_ba);
+        QCOMPARE(s.pageWindow() != nullptr, opened);
+    }
+
     // Started on the last file, a batch converts it, says so once and switches itself off.
     void batchStopsAtTheLastFile()
     {
