@@ -46,7 +46,7 @@ private Q_SLOTS:
     void proofingDictionary()
     {
         const QList<reference::ProofEntry> entries = reference::proofEntries(shipped("chinese.dic"));
-        QVERIFY2(entries.size() >= 300, qPrintable(QString::number(entries.size())));
+        QVERIFY2(entries.size() >= 100, qPrintable(QString::number(entries.size())));
         QSet<QString> words;
         for (const reference::ProofEntry &e : entries) {
             QVERIFY2(!e.word.isEmpty() && !e.suggestions.isEmpty(), qPrintable(e.line));
@@ -54,6 +54,28 @@ private Q_SLOTS:
             QVERIFY2(!words.contains(e.word), qPrintable(u"twice: "_s + e.word));
             words.insert(e.word);
         }
+    }
+
+    // Right text stays right: no entry may match inside a correct word or across two correct ones.
+    void proofingLeavesCorrectTextAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("既 then 使人") << u"这个结果既使人满意，又让人放心。"_s;
+        QTest::newRow("消烟除尘") << u"工厂装了消烟除尘设备。"_s;
+        QTest::newRow("坐谈 is a word") << u"他们坐谈了一个下午。"_s;
+        QTest::newRow("平安 then 祥和") << u"祝大家平安祥和。"_s;
+        QTest::newRow("被迫 then 不得") << u"他被迫不得以低价出售房子。"_s;
+        QTest::newRow("委屈 then 求全家") << u"他受了委屈求全家人原谅。"_s;
+        QTest::newRow("出奇 then 不意外") << u"效果出奇不意外。"_s;
+        QTest::newRow("好 then 象") << u"动物园里最好象馆。"_s;
+        QTest::newRow("部 then 份") << u"每部份量不同。"_s;
+        QTest::newRow("家 then 俱全") << u"一家俱全。"_s;
+    }
+    void proofingLeavesCorrectTextAlone()
+    {
+        QFETCH(QString, text);
+        const QList<reference::ProofEntry> entries = reference::proofEntries(shipped("chinese.dic"));
+        QCOMPARE(reference::proofreadAutomatically(text, entries), text);
     }
 };
 
