@@ -110,13 +110,32 @@ void CalendarDays::leaveEvent(QEvent *)
     update();
 }
 
+namespace {
+
+QString todayTitle(const QDate &today)
+{
+    return QStringLiteral(" 墨舟日历 今天是 %1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day());
+}
+
+} // namespace
+
+void frmdate::refresh()
+{
+    if (isVisible())
+        return; // still open: the month being looked at stays
+    const QDate today = QDate::currentDate();
+    setWindowTitle(todayTitle(today));
+    m_scrolls[0]->setValue(today.year());
+    m_scrolls[1]->setValue(today.month());
+}
+
 frmdate::frmdate(platform::EditorControl &editor, QWidget *owner)
     : QDialog(owner, kToolDialogFlags),
       m_editor(editor)
 {
     setObjectName(QStringLiteral("frmdate"));
     const QDate today = QDate::currentDate();
-    setWindowTitle(QStringLiteral(" 墨舟日历 今天是 %1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
+    setWindowTitle(todayTitle(today));
     setModal(false);
 
     auto *top = new QHBoxLayout;

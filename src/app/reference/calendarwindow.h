@@ -60,6 +60,9 @@ public:
     frmdate(platform::EditorControl &editor, QWidget *owner);
 
     CalendarDays *days() const { return m_days; }
+    // Brought back after it was closed, the window starts again from today, whatever month it last
+    // showed and whenever it was first opened.
+    void refresh();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,6 +8,7 @@
 #include "reference/idioms.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +92,19 @@ Frmcenyu::Frmcenyu(platform::EditorControl &editor, platform::Prompter &prompter
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
+void Frmcenyu::refresh()
+{
+    const QFileInfo file(m_path);
+    if (!m_path.isEmpty() && (file.lastModified() != m_readStamp || file.size() != m_readSize))
+        load(m_path);
+}
+
 void Frmcenyu::load(const QString &path)
 {
+    m_path = path;
+    const QFileInfo info(path);
+    m_readStamp = info.lastModified();
+    m_readSize = info.exists() ? info.size() : -1;
     const std::optional<QString> file = readDataText(path);
     if (!file) {
         m_prompter.message(QStringLiteral("可能成语库不存在"), platform::Prompter::Buttons::Ok,

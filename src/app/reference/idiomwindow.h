@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDateTime>
 #include <QDialog>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ public:
 
     // Reads the idiom file at path into the list; says so when there is none, and stays empty.
     void load(const QString &path);
+    // Brought back: the file is read again when it changed since it was read.
+    void refresh();
 
 private:
     void search(const QString &text);
@@ -44,6 +47,9 @@ private:
     QLabel *m_counter = nullptr;
     QString m_shown; // the entry as shown, with the editor's CR LF breaks
     bool m_busy = false;
+    QString m_path;
+    QDateTime m_readStamp; // the file's modification time when read
+    qint64 m_readSize = -1;
 };
 
 } // namespace app

@@ -11,6 +11,7 @@
 #include "windowsession.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -163,6 +164,32 @@ private Q_SLOTS:
         s.trigger(u"mnfcxhzqwm"_s);
         QCOMPARE(s.editor().text(), expected);
         QCOMPARE(s.messages(), messages);
+    }
+
+    // Closed and opened again, the calendar shows today's month and the idiom window a changed file.
+    void windowsReopenFresh()
+    {
+        Session s;
+        s.putData(u"chenyu.txt"_s, kIdioms);
+        s.trigger(u"mntdate"_s);
+        QDialog *calendar = s.toolWindow(u"frmdate"_s);
+        QVERIFY(calendar);
+        s.in<QScrollBar>(calendar, u"VScroll1_0"_s)->setValue(2013);
+        s.in<QScrollBar>(calendar, u"VScroll1_1"_s)->setValue(QDate::currentDate().month() % 12 + 1);
+        calendar->close();
+        s.trigger(u"mntdate"_s);
+        QCOMPARE(s.toolWindow(u"frmdate"_s), calendar);
+        QCOMPARE(s.in<QScrollBar>(calendar, u"VScroll1_0"_s)->value(), QDate::currentDate().year());
+        QCOMPARE(s.in<QScrollBar>(calendar, u"VScroll1_1"_s)->value(), QDate::currentDate().month());
+
+        s.trigger(u"mntchenyu"_s);
+        QDialog *idioms = s.toolWindow(u"Frmcenyu"_s);
+        QCOMPARE(s.in<QListWidget>(idioms, u"List1"_s)->count(), 3);
+        idioms->close();
+        s.putData(u"chenyu.txt"_s, kIdioms + "亡羊补牢1wáng yáng bǔ láo2羊逃跑了再去修补羊圈。\r\n");
+        s.trigger(u"mntchenyu"_s);
+        QCOMPARE(s.toolWindow(u"Frmcenyu"_s), idioms);
+        QCOMPARE(s.in<QListWidget>(idioms, u"List1"_s)->count(), 4);
     }
 
     void calendar()
