@@ -9,10 +9,14 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace platform {
 
@@ -139,13 +143,43 @@ std::optional<QColor> QtPrompter::color(const QColor &initial)
     return c;
 }
 
-std::optional<QFont> QtPrompter::font(const QFont &initial)
+std::optional<Prompter::FontChoice> QtPrompter::font(const QFont &initial, const QColor &color)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, m_parent);
-    if (!ok)
+    // Qt's font dialog has no colour; it is held in a dialog of our own with a colour button beside it.
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("字体"));
+    auto *fonts = new QFontDialog(initial, &dialog);
+    fonts->setWindowFlags(Qt::Widget);
+    fonts->setOptions(QFontDialog::NoButtons);
+    QColor chosen = color.isValid() ? color : QColor(Qt::black);
+    auto *colorButton = new QPushButton(QStringLiteral("颜色(&C)..."), &dialog);
+    colorButton->setObjectName(QStringLiteral("fontColor"));
+    const auto paint = [colorButton, &chosen] {
+        QPixmap swatch(24, 14);
+        swatch.fill(chosen);
+        colorButton->setIcon(QIcon(swatch));
+    };
+    paint();
+    QObject::connect(colorButton, &QPushButton::clicked, &dialog, [&] {
+        const QColor c = QColorDialog::getColor(chosen, &dialog);
+        if (c.isValid()) {
+            chosen = c;
+            paint();
+        }
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(colorButton);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(fonts);
+    layout->addLayout(bottom);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    return FontChoice{fonts->currentFont(), chosen};
 }
 
 std::optional<Prompter::PasswordAnswer> QtPrompter::password(const PasswordRequest &request)
@@ -236,13 +270,15 @@ std::optional<QColor> ScriptedPrompter::color(const QColor &initial)
     return v.value<QColor>();
 }
 
-std::optional<QFont> ScriptedPrompter::font(const QFont &initial)
+std::optional<Prompter::FontChoice> ScriptedPrompter::font(const QFont &initial, const QColor &color)
 {
-    m_shown.append({Shown::Kind::Font, initial.family(), QString(), QString()});
+    m_shown.append({Shown::Kind::Font, initial.family(), color.name(), QString()});
     const QVariant v = next();
     if (!v.isValid())
         return std::nullopt;
-    return v.value<QFont>();
+    if (v.canConvert<FontChoice>())
+        return v.value<FontChoice>();
+    return FontChoice{v.value<QFont>(), color};
 }
 
 std::optional<Prompter::PasswordAnswer> ScriptedPrompter::password(const PasswordRequest &request)

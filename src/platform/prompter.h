@@ -41,7 +41,12 @@ public:
     }
     virtual QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) = 0;
     virtual std::optional<QColor> color(const QColor &initial) = 0;
-    virtual std::optional<QFont> font(const QFont &initial) = 0;
+    // The font dialog offers the text colour beside the font, as word processors' font dialogs do.
+    struct FontChoice {
+        QFont font;
+        QColor color;
+    };
+    virtual std::optional<FontChoice> font(const QFont &initial, const QColor &color) = 0;
 
     // A password, typed without showing it. twice: typed a second time and the two must match, as
     // before encrypting, where a typo would lock the text away for good. offerLegacy: the old number
@@ -85,7 +90,7 @@ public:
     QStringList openFiles(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
-    std::optional<QFont> font(const QFont &initial) override;
+    std::optional<FontChoice> font(const QFont &initial, const QColor &color) override;
     std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
     QString chooseFolder(const QString &title, const QString &dir) override;
     std::optional<BookDetails> bookDetails(const BookDetails &proposed) override;
@@ -110,7 +115,8 @@ public:
         bool legacyOffered = false;
     };
 
-    // Answer, QString (input, file dialogs, a password), QStringList (several files), QColor, QFont,
+    // Answer, QString (input, file dialogs, a password), QStringList (several files), QColor, QFont or
+    // FontChoice (a QFont keeps the colour offered),
     // PasswordAnswer, QString (a folder), QStringList {title, author} (a book's details); a null
     // QVariant cancels.
     void enqueue(const QVariant &answer) { m_answers.append(answer); }
@@ -124,7 +130,7 @@ public:
     QStringList openFiles(const QString &title, const QString &filter, const QString &dir) override;
     QString saveFile(const QString &title, const QString &filter, const QString &proposedPath) override;
     std::optional<QColor> color(const QColor &initial) override;
-    std::optional<QFont> font(const QFont &initial) override;
+    std::optional<FontChoice> font(const QFont &initial, const QColor &color) override;
     std::optional<PasswordAnswer> password(const PasswordRequest &request) override;
     QString chooseFolder(const QString &title, const QString &dir) override;
     std::optional<BookDetails> bookDetails(const BookDetails &proposed) override;
@@ -138,4 +144,5 @@ private:
 } // namespace platform
 
 Q_DECLARE_METATYPE(platform::Prompter::Answer)
+Q_DECLARE_METATYPE(platform::Prompter::FontChoice)
 Q_DECLARE_METATYPE(platform::Prompter::PasswordAnswer)

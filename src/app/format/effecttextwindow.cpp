@@ -230,10 +230,12 @@ QSize Frm3dtxt::textTwips() const
 
 void Frm3dtxt::chooseFont()
 {
-    const std::optional<QFont> chosen = m_prompter.font(m_holder->font());
+    const std::optional<platform::Prompter::FontChoice> chosen = m_prompter.font(m_holder->font(), m_textColor);
     if (!chosen)
         return;
-    m_holder->setFont(*chosen);
+    m_holder->setFont(chosen->font);
+    if (chosen->color.isValid())
+        m_textColor = chosen->color;
     const QSize size = format::sizeForFont(textTwips());
     m_sizeOrPath[0]->setText(QString::number(size.width()));
     m_sizeOrPath[1]->setText(QString::number(size.height()));

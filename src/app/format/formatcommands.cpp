@@ -84,8 +84,14 @@ public:
                 m_ctx.editor.setBackColor(*c);
         });
         map.bind(QStringLiteral("mnshowfont"), [this] {
-            if (const auto f = m_ctx.prompter.font(m_ctx.editor.font()))
-                m_ctx.editor.setFont(*f);
+            QWidget *view = m_ctx.editor.widget();
+            if (const auto f = m_ctx.prompter.font(m_ctx.editor.font(), view->palette().color(QPalette::Text))) {
+                m_ctx.editor.setFont(f->font);
+                // Text without a colour of its own shows in the view's text colour.
+                QPalette p = view->palette();
+                p.setColor(QPalette::Text, f->color);
+                view->setPalette(p);
+            }
         });
         map.bind(QStringLiteral("mnusethj_0"), [&e] { e.setTextCharOffset(format::kWideLineRaise); });
         map.bind(QStringLiteral("mnusethj_1"), [&e] { e.setTextCharOffset(0); });
@@ -120,17 +126,23 @@ private:
         initial.setItalic(s.italic.value_or(false));
         initial.setUnderline(s.underline.value_or(false));
         initial.setStrikeOut(s.strikeOut.value_or(false));
-        const std::optional<QFont> chosen = m_ctx.prompter.font(initial);
+        // Text of several colours is offered in the text colour and keeps its colours unless another
+        // one is chosen.
+        const QColor offered = s.color.value_or(e.widget()->palette().color(QPalette::Text));
+        const std::optional<platform::Prompter::FontChoice> chosen = m_ctx.prompter.font(initial, offered);
         if (!chosen)
             return;
+        const QFont &f = chosen->font;
         format::CharStyle apply;
-        apply.fontName = chosen->family();
-        if (chosen->pointSizeF() > 0)
-            apply.fontSize = chosen->pointSizeF();
-        apply.bold = chosen->bold();
-        apply.italic = chosen->italic();
-        apply.underline = chosen->underline();
-        apply.strikeOut = chosen->strikeOut();
+        apply.fontName = f.family();
+        if (f.pointSizeF() > 0)
+            apply.fontSize = f.pointSizeF();
+        apply.bold = f.bold();
+        apply.italic = f.italic();
+        apply.underline = f.underline();
+        apply.strikeOut = f.strikeOut();
+        if (chosen->color.isValid() && chosen->color != offered)
+            apply.color = chosen->color;
         e.setSelCharStyle(apply);
     }
 

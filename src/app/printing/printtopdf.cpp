@@ -41,7 +41,7 @@ public:
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QColor> color(const QColor &) override { return std::nullopt; }
-    std::optional<QFont> font(const QFont &) override { return std::nullopt; }
+    std::optional<FontChoice> font(const QFont &, const QColor &) override { return std::nullopt; }
 };
 
 } // namespace

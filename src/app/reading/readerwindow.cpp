@@ -275,9 +275,12 @@ void Frmread::toggleLoop()
 
 void Frmread::chooseFont()
 {
-    const std::optional<QFont> chosen = m_prompter.font(m_text->font());
-    if (!chosen)
+    // The reader's text colour has an item of its own; here only the font is taken.
+    const std::optional<platform::Prompter::FontChoice> choice =
+        m_prompter.font(m_text->font(), m_text->widget()->palette().color(QPalette::Text));
+    if (!choice)
         return;
+    const QFont *chosen = &choice->font;
     platform::EditorControl &t = *m_text;
     const int start = t.selStart();
     const int length = t.selLength();

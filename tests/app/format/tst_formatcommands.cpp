@@ -578,6 +578,38 @@ private Q_SLOTS:
         QCOMPARE(e.text(), u"特效\uFFFC"_s);
     }
 
+    // The font dialogs offer the colour with the font and give it back.
+    void fontDialogsCarryTheColour()
+    {
+        using FontChoice = platform::Prompter::FontChoice;
+        Session s;
+        EditorControl &e = s.editor();
+        e.setText(u"红字黑字"_s);
+        e.select(0, 2);
+        e.setSelColor(QColor(200, 0, 0));
+        e.select(0, 2);
+        s.prompter.enqueue(QVariant::fromValue(FontChoice{QFont(u"Sans"_s, 20), QColor(0, 0, 255)}));
+        s.trigger(u"mnefont"_s);
+        QCOMPARE(s.prompter.shown().last().title, QColor(200, 0, 0).name()); // offered as it is
+        QCOMPARE(e.selColor(), std::optional<QColor>(QColor(0, 0, 255)));
+        QCOMPARE(e.selFontSize(), std::optional<double>(20));
+        // Several colours, no colour chosen: each keeps its own.
+        e.select(0, 4);
+        s.prompter.enqueue(QFont(u"Sans"_s, 14));
+        s.trigger(u"mnefont"_s);
+        QVERIFY(!e.selColor());
+        QCOMPARE(e.selFontSize(), std::optional<double>(14));
+
+        e.select(0, 2);
+        s.trigger(u"mnispword"_s);
+        auto *w = s.window->findChild<app::Frm3dtxt *>(u"Frm3dtxt"_s);
+        QVERIFY(w);
+        s.prompter.enqueue(QVariant::fromValue(FontChoice{QFont(u"Sans"_s, 30), QColor(0, 128, 0)}));
+        QTest::mouseClick(w->findChild<QPushButton *>(u"Cmdfont"_s), Qt::LeftButton);
+        QCOMPARE(w->effect().color, QColor(0, 128, 0));
+        QCOMPARE(w->effect().font.pointSize(), 30);
+    }
+
     // The background kind and the gradient's direction are two choices: choosing one keeps the other.
     void effectTextGradientStaysChosen()
     {
