@@ -21,6 +21,25 @@ QString documentText(const QTextDocument &doc)
     return modelFromRaw(doc.toRawText());
 }
 
+std::vector<FrameItem> frameItems(QTextFrame::iterator begin, QTextFrame::iterator end)
+{
+    std::vector<FrameItem> items;
+    for (auto it = begin; it != end; ++it) {
+        if (const QTextFrame *f = it.currentFrame())
+            items.push_back({{}, f});
+        else if (it.currentBlock().isValid())
+            items.push_back({it.currentBlock(), nullptr});
+    }
+    return items;
+}
+
+bool isFramePadding(const std::vector<FrameItem> &items, std::size_t i)
+{
+    if (items[i].frame || items[i].block.length() > 1)
+        return false;
+    return (i == 0 && i + 1 < items.size() && items[1].frame) || (i > 0 && i + 1 == items.size() && items[i - 1].frame);
+}
+
 namespace {
 
 // Appends the blocks and tables between begin and end, separated by breaks (CR LF in the body,
@@ -28,24 +47,11 @@ namespace {
 void appendFlat(QTextFrame::iterator begin, QTextFrame::iterator end, bool inCell, QString &out)
 {
     const QStringView breakText = inCell ? QStringView(u"\v") : QStringView(u"\r\n");
-    struct Item {
-        QTextBlock block;
-        QTextFrame *frame = nullptr;
-    };
-    std::vector<Item> items;
-    for (auto it = begin; it != end; ++it) {
-        if (QTextFrame *f = it.currentFrame())
-            items.push_back({{}, f});
-        else if (it.currentBlock().isValid())
-            items.push_back({it.currentBlock(), nullptr});
-    }
+    const std::vector<FrameItem> items = frameItems(begin, end);
     bool first = true;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item &item = items[i];
-        // The empty paragraphs a frame keeps around a table that opens or ends it are not text.
-        if (!item.frame && item.block.length() <= 1
-            && ((i == 0 && i + 1 < items.size() && items[1].frame)
-                || (i > 0 && i + 1 == items.size() && items[i - 1].frame)))
+        const FrameItem &item = items[i];
+        if (isFramePadding(items, i))
             continue;
         if (!first)
             out += breakText;
@@ -54,7 +60,7 @@ void appendFlat(QTextFrame::iterator begin, QTextFrame::iterator end, bool inCel
             out += modelFromRaw(item.block.text());
             continue;
         }
-        const auto *table = qobject_cast<QTextTable *>(item.frame);
+        const auto *table = qobject_cast<const QTextTable *>(item.frame);
         if (!table) {
             appendFlat(item.frame->begin(), item.frame->end(), inCell, out);
             continue;

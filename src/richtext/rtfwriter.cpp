@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "richtext/rtf.h"
+#include "richtext/documenttext.h"
 #include "richtext/richtext.h"
 
 #include <QBuffer>
@@ -482,19 +483,9 @@ void Writer::fieldGroup(const QTextCharFormat &f, const std::vector<QTextFragmen
 // The blocks and tables of a frame or a cell. level: how deep in tables they are (0: the body).
 void Writer::items(QTextFrame::iterator begin, QTextFrame::iterator end, int level)
 {
-    struct Item {
-        QTextBlock block;
-        const QTextFrame *frame = nullptr;
-    };
-    std::vector<Item> list;
-    for (auto it = begin; it != end; ++it) {
-        if (QTextFrame *f = it.currentFrame())
-            list.push_back({{}, f});
-        else if (it.currentBlock().isValid())
-            list.push_back({it.currentBlock(), nullptr});
-    }
+    const std::vector<FrameItem> list = frameItems(begin, end);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Item &item = list[i];
+        const FrameItem &item = list[i];
         const bool more = i + 1 < list.size();
         if (item.frame) {
             if (const auto *t = qobject_cast<const QTextTable *>(item.frame))
