@@ -4,6 +4,7 @@
 #include "app/session/recovery.h"
 #include "app/settings/datapaths.h"
 #include "app/settings/settingsstore.h"
+#include "app/shell/contentspane.h"
 #include "app/shell/filepane.h"
 #include "app/shell/keyrouting.h"
 #include "app/shell/menustate.h"
@@ -180,6 +181,7 @@ void Frmmain::buildPane()
     m_tabs->setObjectName(QStringLiteral("TabStrip"));
     m_tabs->addTab(QStringLiteral(" 目录浏览"));
     m_tabs->addTab(QStringLiteral("常用短语"));
+    m_tabs->addTab(QStringLiteral("目录"));
     m_pages = new QStackedWidget(m_pane);
     m_filePane = new FilePane(m_prompter, m_pages);
     auto *phrases = new QWidget(m_pages);
@@ -191,6 +193,9 @@ void Frmmain::buildPane()
     phraseLayout->addWidget(tree);
     m_pages->addWidget(m_filePane);
     m_pages->addWidget(phrases);
+    m_contents = new ContentsPane(*m_editor, m_settings, m_pages);
+    m_pages->addWidget(m_contents);
+    connect(m_doc, &DocumentLifecycle::documentReplaced, m_contents, &ContentsPane::reload);
     layout->addWidget(m_tabs);
     layout->addWidget(m_pages, 1);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);

@@ -26,6 +26,7 @@ class Prompter;
 
 namespace app {
 
+class ContentsPane;
 class FilePane;
 class RecoveryFiles;
 class KeyRouting;
@@ -111,6 +112,7 @@ private:
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
     FilePane *m_filePane = nullptr;
+    ContentsPane *m_contents = nullptr;
     StatusBar *m_status = nullptr;
     KeyRouting *m_keys = nullptr;
     std::unique_ptr<SessionSequence> m_sequence;
