@@ -51,6 +51,20 @@ void percentDecode(benchmark::State &state)
 }
 BENCHMARK(percentDecode)->Unit(benchmark::kMillisecond);
 
+// About 10 MB of nothing but escapes, counted as the file's bytes (one a character): GBK pairs, and
+// UTF-8 sequences, which take the other reading.
+void percentDecodeEscapes(benchmark::State &state)
+{
+    static const QString gbk = QStringLiteral("%D6%D0%CE%C4%BA%BA%D7%D6").repeated(10 << 17);
+    static const QString utf8 = QStringLiteral("%E4%B8%AD%E6%96%87").repeated(10 << 17);
+    const QString &encoded = state.range(0) ? utf8 : gbk;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(web::percentDecode(encoded));
+    state.SetBytesProcessed(state.iterations() * encoded.size());
+    state.SetLabel(state.range(0) ? "UTF-8" : "GBK");
+}
+BENCHMARK(percentDecodeEscapes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

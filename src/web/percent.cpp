@@ -3,18 +3,17 @@
 
 #include "document/mtextutf.h"
 
-#include <QList>
-
+#include <array>
+#include <cstring>
+#include <memory>
 #include <optional>
-
 
 namespace web {
 
 namespace {
 
-int hexDigit(QChar c)
+int hexDigit(char16_t u)
 {
-    const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     if (u >= u'a' && u <= u'f')
@@ -24,75 +23,141 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// The text after one "%", up to the next or the end. Its code is read from its first two characters
+// and the text after those two follows the code, whether or not they were both digits.
+struct Piece {
+    const char16_t *text;
+    qsizetype size;
+
+    const char16_t *rest() const { return text + (size > 2 ? 2 : size); }
+    qsizetype restSize() const { return size > 2 ? size - 2 : 0; }
+};
+
 struct HexPrefix {
     int value = 0;
     int digits = 0;
 };
 
-// The leading hexadecimal digits of the first two characters of a and then of b, as one number.
-HexPrefix readHex(QStringView a, QStringView b = {})
+// The leading hexadecimal digits of a piece's first two characters.
+HexPrefix readHex(const Piece &piece)
 {
     HexPrefix h;
-    for (const QStringView part : {a.left(2), b.left(2)}) {
-        for (const QChar c : part) {
-            const int d = hexDigit(c);
-            if (d < 0)
-                return h;
-            h.value = h.value * 16 + d;
-            ++h.digits;
-        }
-        if (part.size() < 2)
+    const qsizetype n = piece.size < 2 ? piece.size : 2;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = hexDigit(piece.text[i]);
+        if (d < 0)
             return h;
+        h.value = h.value * 16 + d;
+        ++h.digits;
     }
     return h;
 }
 
-int code(QStringView piece)
+// The pieces of a text one after another: each starts after a "%" and runs to the next or the end.
+class Pieces
 {
-    return readHex(piece).value;
-}
-
-QStringView rest(QStringView piece)
-{
-    return piece.size() > 2 ? piece.mid(2) : QStringView();
-}
-
-// One or two bytes in GBK, appended to out. A NUL (a code without digits, a "%" at the very end) is
-// left out: in the document it would make the saved file look binary.
-void appendBytes(QString &out, int lead, int trail)
-{
-    if (lead == 0) {
-        if (trail == 0)
-            return;
-        if (trail < 0x80) {
-            out += QChar(char16_t(trail));
-            return;
-        }
+public:
+    Pieces(const char16_t *text, qsizetype size, qsizetype firstPercent)
+        : m_at(text + firstPercent), m_end(text + size)
+    {
     }
-    char bytes[2];
-    qsizetype n = 0;
-    if (lead != 0)
-        bytes[n++] = char(lead);
-    if (trail != 0)
-        bytes[n++] = char(trail);
-    out += document::decodeGb18030(QByteArrayView(bytes, n));
+    bool next(Piece &piece)
+    {
+        if (m_at >= m_end)
+            return false;
+        const char16_t *start = m_at + 1;
+        const char16_t *stop = start;
+        while (stop < m_end && *stop != u'%')
+            ++stop;
+        piece = Piece{start, stop - start};
+        m_at = stop;
+        return true;
+    }
+
+private:
+    const char16_t *m_at;
+    const char16_t *m_end;
+};
+
+// One or two bytes in GBK, written at out. A NUL (a code without digits, a "%" at the very end) is
+// left out: in the document it would make the saved file look binary. Each pair is decoded on its
+// own: two pairs side by side are never read as one four-byte sequence. A decoder call costs far
+// more than reading a code, so each pair is decoded at most once a call.
+class GbPairs
+{
+public:
+    char16_t *write(char16_t *out, int lead, int trail)
+    {
+        if (lead == 0) {
+            if (trail == 0)
+                return out;
+            if (trail < 0x80) {
+                *out++ = char16_t(trail);
+                return out;
+            }
+        }
+        auto &row = m_rows[size_t(lead)];
+        if (!row)
+            row = std::make_unique<std::optional<QString>[]>(256);
+        std::optional<QString> &decoded = row[size_t(trail)];
+        if (!decoded) {
+            char bytes[2];
+            qsizetype n = 0;
+            if (lead != 0)
+                bytes[n++] = char(lead);
+            if (trail != 0)
+                bytes[n++] = char(trail);
+            decoded = document::decodeGb18030(QByteArrayView(bytes, n));
+        }
+        // At most one unit a byte, as the decoder writes.
+        for (const QChar c : *decoded)
+            *out++ = c.unicode();
+        return out;
+    }
+
+private:
+    std::array<std::unique_ptr<std::optional<QString>[]>, 256> m_rows; // by lead byte, filled as met
+};
+
+char16_t *writeText(char16_t *out, const Piece &piece)
+{
+    const qsizetype n = piece.restSize();
+    if (n > 0)
+        std::memcpy(out, piece.rest(), size_t(n) * sizeof(char16_t));
+    return out + n;
 }
 
 // Today's addresses percent-encode UTF-8; when the codes, with the text between them, make valid
 // UTF-8 that is the reading, and GBK pairs only otherwise. Pure ASCII is left to the GBK reading,
 // which gives the same characters.
-std::optional<QString> utf8Reading(const QList<QStringView> &pieces)
+std::optional<QString> utf8Reading(Pieces pieces, const char16_t *textEnd, qsizetype room)
 {
-    QByteArray bytes;
+    // One byte a unit of the text is room enough but for text other than ASCII between the codes.
+    QByteArray bytes(room, Qt::Uninitialized);
+    char *dst = bytes.data();
     bool wide = false;
-    for (const QStringView piece : pieces) {
+    Piece piece;
+    while (pieces.next(piece)) {
         const HexPrefix h = readHex(piece);
         if (h.value != 0) { // no digits, or a NUL, add nothing, as in the GBK reading
-            bytes += char(h.value);
+            *dst++ = char(h.value);
             wide = wide || h.value >= 0x80;
         }
-        bytes += rest(piece).toUtf8();
+        const char16_t *p = piece.rest();
+        const char16_t *end = p + piece.restSize();
+        for (; p < end && *p < 0x80; ++p)
+            *dst++ = char(*p);
+        if (p < end) {
+            // Text other than ASCII may take three bytes a unit: the room grows by what it took
+            // beyond one a unit.
+            const qsizetype at = dst - bytes.data();
+            const QByteArray tail = QStringView(p, end).toUtf8();
+            bytes.resize(at + tail.size() + (textEnd - end));
+            std::memcpy(bytes.data() + at, tail.constData(), size_t(tail.size()));
+            dst = bytes.data() + at + tail.size();
+        }
     }
+    bytes.resize(dst - bytes.data());
     if (!wide || !document::isValidUtf8(bytes))
         return std::nullopt;
     return QString::fromUtf8(bytes);
@@ -102,41 +167,50 @@ std::optional<QString> utf8Reading(const QList<QStringView> &pieces)
 
 QString percentDecode(const QString &encoded)
 {
-    if (!encoded.contains(u'%'))
+    const qsizetype first = encoded.indexOf(u'%');
+    if (first < 0)
         return encoded;
-    // The pieces after each "%"; the text before the first one is not used.
-    QList<QStringView> pieces;
-    const QStringView all(encoded);
-    qsizetype at = all.indexOf(u'%');
-    while (at >= 0) {
-        const qsizetype next = all.indexOf(u'%', at + 1);
-        pieces.append(all.mid(at + 1, (next < 0 ? all.size() : next) - at - 1));
-        at = next;
-    }
-    if (auto utf8 = utf8Reading(pieces))
+    // The text before the first "%" is not used.
+    const char16_t *text = reinterpret_cast<const char16_t *>(encoded.utf16());
+    const qsizetype size = encoded.size();
+    if (auto utf8 = utf8Reading(Pieces(text, size, first), text + size, size - first))
         return *utf8;
-    QString out;
-    out.reserve(encoded.size());
-    const qsizetype n = pieces.size();
-    qsizetype b = 0;
-    while (b < n) {
-        if (b + 1 < n) {
-            // The two codes read as one signed 16-bit number: not above zero means the first byte is
-            // 0x80 or more (or everything was zero), which opens a double-byte pair.
-            // A "%" with no digits after it is not a code and opens no pair ("%%D6%D0" is 中).
-            const HexPrefix v = readHex(pieces[b], pieces[b + 1]);
-            const bool isCode = readHex(pieces[b]).digits > 0;
-            if (isCode && (v.value == 0 || (v.digits == 4 && v.value >= 0x8000))) {
-                appendBytes(out, code(pieces[b]), code(pieces[b + 1]));
-                out += rest(pieces[b + 1]);
-                b += 2;
-                continue;
-            }
+    // Every code takes at least as many characters as it gives units, so the text's length is room
+    // enough.
+    QString out(size, Qt::Uninitialized);
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    GbPairs gb;
+    Pieces pieces(text, size, first);
+    Piece piece, second;
+    bool havePiece = pieces.next(piece);
+    bool haveSecond = havePiece && pieces.next(second);
+    HexPrefix h = havePiece ? readHex(piece) : HexPrefix();
+    while (havePiece) {
+        const HexPrefix next = haveSecond ? readHex(second) : HexPrefix();
+        // The two codes read as one signed 16-bit number: not above zero means the first byte is
+        // 0x80 or more (or everything was zero), which opens a double-byte pair. The second code
+        // counts only after two digits of the first.
+        // A "%" with no digits after it is not a code and opens no pair ("%%D6%D0" is 中).
+        const bool isCode = h.digits > 0;
+        const bool bothRead = h.digits == 2;
+        const bool zero = h.value == 0 && (!bothRead || next.value == 0);
+        const bool lead = bothRead && next.digits == 2 && h.value >= 0x80;
+        if (haveSecond && isCode && (zero || lead)) {
+            dst = gb.write(dst, h.value, next.value);
+            dst = writeText(dst, second);
+            havePiece = pieces.next(piece);
+            haveSecond = havePiece && pieces.next(second);
+            h = havePiece ? readHex(piece) : HexPrefix();
+            continue;
         }
-        appendBytes(out, 0, code(pieces[b]));
-        out += rest(pieces[b]);
-        ++b;
+        dst = gb.write(dst, 0, h.value);
+        dst = writeText(dst, piece);
+        havePiece = haveSecond;
+        piece = second;
+        haveSecond = havePiece && pieces.next(second);
+        h = next;
     }
+    out.truncate(dst - reinterpret_cast<char16_t *>(out.data()));
     return out;
 }
 
