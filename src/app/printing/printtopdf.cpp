@@ -68,12 +68,11 @@ int printFileToPdf(const QStringList &args, QIODevice &err)
     platform::EditorControl editor;
     QFont font = editor.font();
     const QString family = userSettings.read(keys::fontName);
-    bool sizeOk = false;
-    const double size = userSettings.read(keys::fontSize).toDouble(&sizeOk);
+    const std::optional<double> size = userSettings.readNumber(keys::fontSize);
     if (!family.isEmpty())
         font.setFamily(family);
-    if (sizeOk && size > 0)
-        font.setPointSizeF(size);
+    if (size)
+        font.setPointSizeF(*size);
     editor.setFont(font);
 
     DocumentLifecycle document(editor, prompter, batchSettings);

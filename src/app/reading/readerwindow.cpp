@@ -86,11 +86,9 @@ Frmread::Frmread(SettingsStore &settings, Prompter &prompter, FilePane &pane, co
     // Opening: each step on its own.
     const QColor back = colorFromSetting(m_settings.read(keys::readerBackColor));
     setBackground(back.isValid() ? back : QApplication::palette().color(QPalette::ToolTipBase));
-    bool sizeOk = false;
-    const double size = m_settings.read(keys::readerFontSize).toDouble(&sizeOk);
-    if (sizeOk && size >= 1) {
+    if (const std::optional<double> size = m_settings.readNumber(keys::readerFontSize)) {
         QFont f = m_text->font();
-        f.setPointSizeF(size);
+        f.setPointSizeF(*size);
         m_text->setFont(f);
     }
     const QString loop = m_settings.read(keys::readerLoop);
@@ -401,10 +399,9 @@ void Frmread::loadRemembered()
     if (path.isEmpty() || !loadInto(path))
         return;
     m_shownPath = path;
-    bool ok = false;
-    const double top = m_settings.read(keys::readerTop).toDouble(&ok);
+    const std::optional<double> top = m_settings.readNumber(keys::readerTop);
     measure();
-    m_top = ok ? top : 0;
+    m_top = top.value_or(0);
     showTop();
     setWindowTitle(path);
 }

@@ -95,9 +95,7 @@ Frmfuho::Frmfuho(platform::EditorControl &editor, SettingsStore &settings, QWidg
         m_settings.write(keys::symbolSet, QString::number(std::max(0, m_sets->currentRow())));
     });
 
-    bool ok = false;
-    const double saved = m_settings.read(keys::symbolSet).toDouble(&ok);
-    const int set = ok && std::isfinite(saved) ? int(std::lround(saved)) : 0;
+    const int set = int(std::lround(m_settings.readNumber(keys::symbolSet).value_or(0)));
     m_sets->setCurrentRow(set >= 0 && set < m_sets->count() ? set : 0);
 }
 

@@ -11,6 +11,12 @@ struct SettingKey {
     const char *section;
     const char *name;
     const char *fallback = ""; // what a missing key reads as
+    // A number key's range: a stored number outside it, or text that is no number, reads as the
+    // fallback. least == most: the key holds text.
+    double least = 0;
+    double most = 0;
+
+    bool isNumber() const { return least < most; }
 
     QString sectionName() const { return QString::fromLatin1(section); }
     QString keyName() const { return QString::fromLatin1(name); }
@@ -21,7 +27,7 @@ inline constexpr const char *kSetting = "setting";
 
 // The document and its files.
 inline constexpr SettingKey codePage{kSetting, "codepage"};   // "UTF-8" or "GB18030"; empty: by locale
-inline constexpr SettingKey saveTime{kSetting, "savetime", "0"}; // auto-save minutes
+inline constexpr SettingKey saveTime{kSetting, "savetime", "0", 0, 30}; // auto-save minutes
 inline constexpr SettingKey defaultDir{kSetting, "defaultdir"};
 inline constexpr SettingKey filePattern{kSetting, "filegl"};
 // Which lines of a novel are chapter headings: a regular expression; empty: the built-in rule.
@@ -32,13 +38,14 @@ inline constexpr SettingKey toolBar1{kSetting, "toolb1"};
 inline constexpr SettingKey toolBar2{kSetting, "toolb2"};
 inline constexpr SettingKey toolBar3{kSetting, "toolb3"};
 inline constexpr SettingKey toolBars[3] = {toolBar1, toolBar2, toolBar3}; // of tool bars Toolb_1 … Toolb_3
-inline constexpr SettingKey windowLeft{kSetting, "meleft"};
-inline constexpr SettingKey windowTop{kSetting, "metop"};
-inline constexpr SettingKey windowWidth{kSetting, "meWidth"};
-inline constexpr SettingKey windowHeight{kSetting, "meHeight"};
+// Twips, a fifteenth of a pixel at 96 dpi.
+inline constexpr SettingKey windowLeft{kSetting, "meleft", "", -1e6, 1e6};
+inline constexpr SettingKey windowTop{kSetting, "metop", "", -1e6, 1e6};
+inline constexpr SettingKey windowWidth{kSetting, "meWidth", "", 1, 1e6};
+inline constexpr SettingKey windowHeight{kSetting, "meHeight", "", 1, 1e6};
 inline constexpr SettingKey fontName{kSetting, "fontname"};
-inline constexpr SettingKey fontSize{kSetting, "fontsize"};
-inline constexpr SettingKey backColor{kSetting, "backcolor"};
+inline constexpr SettingKey fontSize{kSetting, "fontsize", "", 1, 1000}; // points
+inline constexpr SettingKey backColor{kSetting, "backcolor", "", 0, 0xFFFFFF}; // red in the low byte
 
 // Switches of the Options and Settings menus ("True"/"False").
 inline constexpr SettingKey startWithPaneHidden{kSetting, "startleft"};
@@ -58,7 +65,7 @@ inline constexpr SettingKey signature{kSetting, "yourname"};
 // The web search: the query address the percent-encoded keyword is appended to.
 inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.baidu.com/baidu?ie=utf-8&word="};
 // The reference tools.
-inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0"}; // the symbol set last shown
+inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0", 0, 1000}; // the symbol set last shown
 inline constexpr SettingKey reminderText{kSetting, "tipinfor"};   // what the reminder says
 // Where the Help menu's mail and home-page items lead.
 inline constexpr SettingKey homePage{kSetting, "homepage", "https://quillet.example.org/"};
@@ -68,11 +75,11 @@ inline constexpr SettingKey mailAddress{kSetting, "mailaddress", "quillet@exampl
 inline constexpr const char *kRecentSection = "recent";
 
 // The full-screen reader. Its remembered file shares the recent list's fourth key.
-inline constexpr SettingKey readerBackColor{kSetting, "rbcolor"}; // decimal, red in the low byte
-inline constexpr SettingKey readerFontSize{kSetting, "rbfsize"};
+inline constexpr SettingKey readerBackColor{kSetting, "rbcolor", "", 0, 0xFFFFFF}; // red in the low byte
+inline constexpr SettingKey readerFontSize{kSetting, "rbfsize", "", 1, 1000};
 inline constexpr SettingKey readerLoop{kSetting, "round"};        // missing: on
-inline constexpr SettingKey readerSpeed{kSetting, "readspeed"};
-inline constexpr SettingKey readerTop{kSetting, "top"};
+inline constexpr SettingKey readerSpeed{kSetting, "readspeed", "", 1, 1000};
+inline constexpr SettingKey readerTop{kSetting, "top", "", 0, 1e9};
 inline constexpr SettingKey readerHistory{kRecentSection, "history(3)"};
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
 

@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
+
 namespace app {
 
 namespace {
@@ -270,8 +273,53 @@ bool SettingsStore::write(const QList<std::pair<keys::SettingKey, QString>> &val
 {
     reloadIfChanged();
     for (const auto &[key, value] : values)
-        set(QLatin1String(kApplication), key.sectionName(), key.keyName(), value);
+        set(QLatin1String(kApplication), key.sectionName(), key.keyName(), storedText(key, value));
     return save();
+}
+
+namespace {
+
+std::optional<double> numberIn(const QString &text, const keys::SettingKey &key)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < key.least || v > key.most)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::optional<double> SettingsStore::readNumber(const keys::SettingKey &key) const
+{
+    if (const auto v = numberIn(read(key), key))
+        return v;
+    return numberIn(key.defaultValue(), key);
+}
+
+QString SettingsStore::numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    const double whole = std::round(value);
+    if (std::abs(value - whole) < 0.005 && std::abs(whole) < 9e15)
+        return QString::number(qint64(whole));
+    QString text = QString::number(value, 'f', 2);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
+QString SettingsStore::storedText(const keys::SettingKey &key, const QString &value)
+{
+    if (!key.isNumber())
+        return value;
+    bool ok = false;
+    const double v = value.trimmed().toDouble(&ok);
+    // Text that is no number is the caller's to keep (an empty value clears the key).
+    if (!ok || !std::isfinite(v))
+        return value;
+    return numberText(std::clamp(v, key.least, key.most));
 }
 
 bool SettingsStore::save() const

@@ -40,9 +40,21 @@ public:
 
     // A declared key: its stored text, or its fallback when it does not exist.
     QString read(const keys::SettingKey &key) const { return read(key.sectionName(), key.keyName(), key.defaultValue()); }
-    bool write(const keys::SettingKey &key, const QString &value) { return write(key.sectionName(), key.keyName(), value); }
+    // A number key's text is written as numberText gives it, kept within the key's range.
+    bool write(const keys::SettingKey &key, const QString &value)
+    {
+        return write(key.sectionName(), key.keyName(), storedText(key, value));
+    }
     // Several declared keys, of any sections, in one write to disk.
     bool write(const QList<std::pair<keys::SettingKey, QString>> &values);
+
+    // A number key's value: the stored number when it is one inside the key's range, else the
+    // fallback's; nullopt when that is empty too. A hand-edited "fontsize=99999999" reads as no size.
+    std::optional<double> readNumber(const keys::SettingKey &key) const;
+    bool writeNumber(const keys::SettingKey &key, double value) { return write(key, numberText(value)); }
+    // A whole number in digits, a fraction with at most two decimals (a 10.5-point font); never in
+    // exponent form, which older readers of the file take for a small number.
+    static QString numberText(double value);
 
     // The same with an explicit application name ("quillet" and "Quillet" are one application).
     QString read(const QString &application, const QString &section, const QString &key,
@@ -66,6 +78,7 @@ private:
         QByteArray raw; // without its LF; a CR before it stays
         QString id;     // of the entry read from it, if any
     };
+    static QString storedText(const keys::SettingKey &key, const QString &value);
     static QString id(const QString &application, const QString &section, const QString &key);
     void reloadIfChanged() const;
     void parse(const QByteArray &bytes) const;

@@ -123,18 +123,17 @@ void SessionSequence::restoreFont()
 {
     platform::EditorControl &editor = m_parts.editor;
     const QString fontName = m_parts.settings.read(keys::fontName);
-    bool sizeOk = false;
-    const double fontSize = m_parts.settings.read(keys::fontSize).toDouble(&sizeOk);
+    const std::optional<double> fontSize = m_parts.settings.readNumber(keys::fontSize);
     QFont font = editor.font();
     // With none stored the text shows in the editor's design font, 宋体, as the font box says.
     font.setFamily(fontName.isEmpty() ? QStringLiteral("宋体") : fontName);
-    if (sizeOk && fontSize > 0)
-        font.setPointSizeF(fontSize);
+    if (fontSize)
+        font.setPointSizeF(*fontSize);
     editor.setFont(font);
-    bool colourOk = false;
-    const qlonglong colour = m_parts.settings.read(keys::backColor).toLongLong(&colourOk);
-    if (colourOk && colour >= 0)
+    if (const std::optional<double> stored = m_parts.settings.readNumber(keys::backColor)) {
+        const int colour = int(*stored);
         editor.setBackColor(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+    }
     if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_0")))
         box->setEditText(editor.font().family());
     if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_1")))
@@ -150,14 +149,11 @@ void SessionSequence::restorePlacement()
         return;
     }
     const SettingsStore &s = m_parts.settings;
-    bool ok[4] = {};
-    const int left = s.read(keys::windowLeft).toInt(&ok[0]);
-    const int top = s.read(keys::windowTop).toInt(&ok[1]);
-    const int width = s.read(keys::windowWidth).toInt(&ok[2]);
-    const int height = s.read(keys::windowHeight).toInt(&ok[3]);
-    if (!(ok[0] && ok[1] && ok[2] && ok[3] && width > 0 && height > 0))
+    const std::optional<double> left = s.readNumber(keys::windowLeft), top = s.readNumber(keys::windowTop),
+                                width = s.readNumber(keys::windowWidth), height = s.readNumber(keys::windowHeight);
+    if (!(left && top && width && height))
         return;
-    const QRect stored(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+    const QRect stored(twipsToPixels(int(*left)), twipsToPixels(int(*top)), twipsToPixels(int(*width)), twipsToPixels(int(*height)));
     const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     w.setGeometry(screen ? fitPlacement(stored, screen->availableGeometry()) : stored);
 }

@@ -171,6 +171,62 @@ private Q_SLOTS:
         QCOMPARE(s.read(u"setting"_s, u"x"_s, u"d"_s), u"d"_s);
     }
 
+    // A number key reads its stored number only inside the key's range; anything else reads as
+    // the key's fallback (no value where there is none).
+    void numbersAreRangeChecked_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<double>("expected"); // -1: no value
+        QTest::newRow("in range") << u"14"_s << 14.0;
+        QTest::newRow("fraction") << u" 10.5 "_s << 10.5;
+        QTest::newRow("huge") << u"99999999"_s << -1.0;
+        QTest::newRow("exponent form of a huge one") << u"1e+08"_s << -1.0;
+        QTest::newRow("zero") << u"0"_s << -1.0;
+        QTest::newRow("negative") << u"-12"_s << -1.0;
+        QTest::newRow("not a number") << u"inf"_s << -1.0;
+        QTest::newRow("word") << u"big"_s << -1.0;
+    }
+    void numbersAreRangeChecked()
+    {
+        QFETCH(QString, stored);
+        QFETCH(double, expected);
+        {
+            QFile f(iniPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[setting]\nfontsize=" + stored.toUtf8() + "\nsavetime=" + stored.toUtf8() + "\n");
+        }
+        SettingsStore s(iniPath());
+        QCOMPARE(s.readNumber(app::keys::fontSize).value_or(-1), expected);
+        // A key with a fallback reads it instead.
+        const double saveTime = s.readNumber(app::keys::saveTime).value_or(-1);
+        QCOMPARE(saveTime, expected >= 0 && expected <= 30 ? expected : 0.0);
+    }
+
+    void numbersAreWrittenPlainly_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole") << u"12"_s << u"12"_s;
+        QTest::newRow("whole as a double") << u"12.000001"_s << u"12"_s;
+        QTest::newRow("fraction") << u"10.5"_s << u"10.5"_s;
+        QTest::newRow("long fraction") << u"10.6543"_s << u"10.65"_s;
+        QTest::newRow("huge is kept within range") << u"99999999"_s << u"1000"_s;
+        QTest::newRow("exponent form") << u"1e+02"_s << u"100"_s;
+        QTest::newRow("empty clears") << QString() << QString();
+    }
+    void numbersAreWrittenPlainly()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, stored);
+        SettingsStore s(iniPath());
+        QVERIFY(s.write(app::keys::fontSize, written));
+        QCOMPARE(SettingsStore(iniPath()).read(app::keys::fontSize), stored);
+        QVERIFY(s.write({{app::keys::readerFontSize, written}}));
+        QCOMPARE(SettingsStore(iniPath()).read(app::keys::readerFontSize), stored);
+        QVERIFY(s.writeNumber(app::keys::backColor, 16777215.0));
+        QCOMPARE(SettingsStore(iniPath()).read(app::keys::backColor), u"16777215"_s);
+    }
+
     void toBoolean_data()
     {
         QTest::addColumn<QString>("text");
