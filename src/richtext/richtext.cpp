@@ -195,8 +195,10 @@ bool isOpenableLink(const QString &href)
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();
+    // A plain address only: "?attach=…" has mail programs attach any file the user may read.
     if (scheme == u"mailto")
-        return !url.path().isEmpty();
+        return !url.path().isEmpty() && !url.hasQuery() && !url.hasFragment() && url.path().count(u'@') == 1
+               && !url.path().contains(u',') && !url.path().contains(u'%');
     return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 

@@ -40,7 +40,7 @@ std::optional<QUrl> openableLink(const QString &text)
     if (scheme == u"http" || scheme == u"https" || scheme == u"ftp")
         return url.host().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
     if (scheme == u"mailto")
-        return url.path().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
+        return mailAddress(address);
     if (scheme == u"file" && url.isLocalFile() && !url.toLocalFile().isEmpty()) {
         // The desktop runs an executable it is asked to open; a folder or a document it shows.
         const QFileInfo info(url.toLocalFile());
@@ -48,6 +48,37 @@ std::optional<QUrl> openableLink(const QString &text)
             return url;
     }
     return std::nullopt;
+}
+
+std::optional<QUrl> webAddress(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> mailAddress(const QString &text)
+{
+    QString address = text.trimmed();
+    if (address.startsWith(u"mailto:", Qt::CaseInsensitive))
+        address.remove(0, 7);
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at == address.size() - 1 || address.count(u'@') != 1)
+        return std::nullopt;
+    // No parameters, no second recipient, no escapes that could spell either.
+    for (const QChar c : address) {
+        if (c == u'?' || c == u'&' || c == u'%' || c == u',' || c == u';' || c == u'#' || c == u'/' || c == u'\\'
+            || c.isSpace() || c.unicode() < 0x20 || c == u'<' || c == u'>' || c == u'"')
+            return std::nullopt;
+    }
+    const QUrl url(QStringLiteral("mailto:") + address, QUrl::StrictMode);
+    if (!url.isValid() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    return url;
 }
 
 QString fileListBlock(const QStringList &names)

@@ -35,6 +35,14 @@ std::optional<BracketReach> bracketReach(QStringView selected);
 std::optional<QUrl> openableLink(const QString &text);
 inline bool isOpenableLink(const QString &text) { return openableLink(text).has_value(); }
 
+// An address kept in the settings, as the desktop may open it: http or https with a host, and
+// nothing else; a "file:" address would have the desktop run a program.
+std::optional<QUrl> webAddress(const QString &text);
+// A mail address ("li@example.com", "mailto:" optional) as the mailto: link to open: one "@" with
+// a name before it and a host after it, and no parameters: "?attach=…" has mail programs attach
+// any file the user may read.
+std::optional<QUrl> mailAddress(const QString &text);
+
 // The names each on a line of its own, each after a CR LF, to follow the selection.
 QString fileListBlock(const QStringList &names);
 

@@ -202,6 +202,24 @@ class TestRtf : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // A link in a document is opened by a click: web pages and plain mail addresses only.
+    void openableLinks_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("web page") << u"https://example.com/a?b=1"_s << true;
+        QTest::newRow("mail address") << u"mailto:a@b.cn"_s << true;
+        QTest::newRow("mail attaching a file") << u"mailto:x@y.z?attach=/etc/passwd"_s << false;
+        QTest::newRow("two recipients") << u"mailto:x@y.z,a@b.c"_s << false;
+        QTest::newRow("local program") << u"file:///usr/bin/id"_s << false;
+    }
+    void openableLinks()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, openable);
+        QCOMPARE(richtext::isOpenableLink(href), openable);
+    }
+
     void fixtures_data();
     void fixtures();
     void fixtureRoundTrip_data() { fixtures_data(); }

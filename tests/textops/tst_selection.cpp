@@ -77,6 +77,7 @@ private Q_SLOTS:
         QTest::newRow("other scheme") << u"smb://server/share"_s << false;
         QTest::newRow("http without host") << u"http://"_s << false;
         QTest::newRow("blank inside") << u"http://exa mple.com"_s << false;
+        QTest::newRow("mailto attaching a file") << u"mailto:x@y.z?attach=/etc/passwd"_s << false;
     }
     void isOpenableLink()
     {
@@ -91,6 +92,38 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(dir.filePath(u"run.sh"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         text.replace(u"FOLDER"_s, dir.path());
         QCOMPARE(textops::isOpenableLink(text), openable);
+    }
+
+    // Addresses from the settings file go to the desktop only when they cannot start a program or
+    // send a file away.
+    void settingsAddresses_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("web"); // empty: refused
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("home page") << u" https://quillet.example.org/ "_s << u"https://quillet.example.org/"_s << QString();
+        QTest::newRow("plain http") << u"http://example.com/a?b=1"_s << u"http://example.com/a?b=1"_s << QString();
+        QTest::newRow("local program") << u"file:///usr/bin/id"_s << QString() << QString();
+        QTest::newRow("bare path") << u"/usr/bin/id"_s << QString() << QString();
+        QTest::newRow("other scheme") << u"smb://server/share"_s << QString() << QString();
+        QTest::newRow("http without host") << u"http:///etc/passwd"_s << QString() << QString();
+        QTest::newRow("mail address") << u"quillet@example.org"_s << QString() << u"mailto:quillet@example.org"_s;
+        QTest::newRow("mailto given") << u"mailto:li@example.org"_s << QString() << u"mailto:li@example.org"_s;
+        QTest::newRow("mail attaching a file") << u"x@y.z?attach=/etc/passwd"_s << QString() << QString();
+        QTest::newRow("second parameter") << u"x@y.z&attach=/etc/passwd"_s << QString() << QString();
+        QTest::newRow("escaped question mark") << u"x@y.z%3Fattach=/etc/passwd"_s << QString() << QString();
+        QTest::newRow("two at signs") << u"x@y@z"_s << QString() << QString();
+        QTest::newRow("two recipients") << u"x@y.z,a@b.c"_s << QString() << QString();
+        QTest::newRow("no name") << u"@y.z"_s << QString() << QString();
+        QTest::newRow("no at") << u"quillet"_s << QString() << QString();
+    }
+    void settingsAddresses()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, web);
+        QFETCH(QString, mail);
+        QCOMPARE(textops::webAddress(text).value_or(QUrl()).toString(), web);
+        QCOMPARE(textops::mailAddress(text).value_or(QUrl()).toString(), mail);
     }
 
     void fileListBlock()

@@ -17,6 +17,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "printing/printengine.h"
+#include "textops/selection.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,11 +285,24 @@ void PrintingCommands::bind(CommandMap &map)
 
     map.bind(QStringLiteral("mnuhelp_0"), [this] { openHelp(); });
     map.bind(QStringLiteral("mnuhelp_1"), [this] { m_tips.open(m_ctx, [this] { return new QuickTipsWindow(m_ctx.window); }); });
+    // Both addresses come from a settings file anybody may have edited: only a web page and a plain
+    // mail address are handed to the desktop.
     map.bind(QStringLiteral("mnuhelp_3"), [this] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_ctx.settings.read(keys::mailAddress)));
+        const QString address = m_ctx.settings.read(keys::mailAddress);
+        if (const std::optional<QUrl> url = textops::mailAddress(address))
+            QDesktopServices::openUrl(*url);
+        else
+            m_ctx.prompter.message(QStringLiteral("设置中的邮件地址不是一个普通的邮件地址，不予打开：\n%1").arg(address),
+                                   Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
     });
-    map.bind(QStringLiteral("mnuhelp_4"),
-             [this] { QDesktopServices::openUrl(QUrl(m_ctx.settings.read(keys::homePage))); });
+    map.bind(QStringLiteral("mnuhelp_4"), [this] {
+        const QString address = m_ctx.settings.read(keys::homePage);
+        if (const std::optional<QUrl> url = textops::webAddress(address))
+            QDesktopServices::openUrl(*url);
+        else
+            m_ctx.prompter.message(QStringLiteral("设置中的主页地址不是 http 或 https 网址，不予打开：\n%1").arg(address),
+                                   Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
+    });
     map.bind(QStringLiteral("mnuhelp_6"), [this] { openAbout(); });
 
     map.bind(QStringLiteral("mntnotepad"), [this] { openNotepad(); });
