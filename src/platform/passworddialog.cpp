@@ -16,7 +16,12 @@ PasswordDialog::PasswordDialog(const Prompter::PasswordRequest &request, QWidget
     setWindowTitle(request.title);
     setObjectName(QStringLiteral("PasswordDialog"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(request.prompt, this));
+    // The prompt often names the file.
+    auto *prompt = new QLabel(this);
+    prompt->setObjectName(QStringLiteral("prompt"));
+    prompt->setTextFormat(Qt::PlainText);
+    prompt->setText(request.prompt);
+    layout->addWidget(prompt);
     auto hidden = [this](const char *name, const QString &placeholder) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QLatin1String(name));

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -81,9 +82,35 @@ Prompter::Answer escapeAnswer(Prompter::Buttons b)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> messageBox(const QString &text, Prompter::Buttons buttons, Prompter::Icon icon,
+                                        const QString &title, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(boxIcon(icon), title, QString(), standardButtons(buttons), parent);
+    // Set before the text: Qt::AutoText would take a name holding markup for rich text.
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
+
+std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                                       QWidget *parent)
+{
+    auto box = std::make_unique<QInputDialog>(parent);
+    box->setWindowTitle(title);
+    box->setInputMode(QInputDialog::TextInput);
+    box->setTextEchoMode(QLineEdit::Normal);
+    box->setLabelText(prompt);
+    box->setTextValue(defaultText);
+    // The dialog has no switch of its own for its label's format.
+    for (QLabel *label : box->findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    return box;
+}
+
 Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon icon, const QString &title)
 {
-    QMessageBox box(boxIcon(icon), title, text, standardButtons(buttons), m_parent);
+    const std::unique_ptr<QMessageBox> owned = messageBox(text, buttons, icon, title, m_parent);
+    QMessageBox &box = *owned;
     if (buttons == Buttons::RestoreDiscard) {
         QAbstractButton *restore = box.addButton(QStringLiteral("恢复"), QMessageBox::AcceptRole);
         box.addButton(QStringLiteral("放弃"), QMessageBox::RejectRole);
@@ -112,11 +139,10 @@ Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon 
 
 std::optional<QString> QtPrompter::input(const QString &prompt, const QString &title, const QString &defaultText)
 {
-    bool ok = false;
-    const QString s = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    const std::unique_ptr<QInputDialog> box = inputBox(prompt, title, defaultText, m_parent);
+    if (box->exec() != QDialog::Accepted)
         return std::nullopt;
-    return s;
+    return box->textValue();
 }
 
 QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &dir)

@@ -8,8 +8,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
+class QInputDialog;
+class QMessageBox;
 class QWidget;
 
 namespace platform {
@@ -77,6 +80,13 @@ public:
 // "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*" → "文本文件(*.txt) (*.txt);;所有文件(*.*) (*)".
 // "*.*" means every file, with or without a dot, as it did where the filters come from.
 QString toQtFilter(const QString &pipeFilter);
+
+// The boxes QtPrompter shows, built apart so that how they show outside text can be checked. Their
+// texts are plain: a file named "<font size=7>BIG.txt" shows by its name, not as big letters.
+std::unique_ptr<QMessageBox> messageBox(const QString &text, Prompter::Buttons buttons, Prompter::Icon icon,
+                                        const QString &title, QWidget *parent = nullptr);
+std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
+                                       QWidget *parent = nullptr);
 
 class QtPrompter : public Prompter
 {

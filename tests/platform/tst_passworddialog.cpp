@@ -65,6 +65,17 @@ private Q_SLOTS:
         QCOMPARE(box.answer().legacy, legacy);
     }
 
+    // The prompt names the file; a name holding markup shows as it is spelt.
+    void promptIsPlainText()
+    {
+        const QString prompt = u"请输入“<font color=red size=7>BIG<s>x.txt”的密码"_s;
+        platform::PasswordDialog box({.title = u"打开加密文件"_s, .prompt = prompt});
+        const auto *label = box.findChild<QLabel *>(u"prompt"_s);
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), prompt);
+    }
+
     // Through the prompter, as a user types: the old format is not offered unless asked for, and
     // Cancel gives nothing.
     void typedIntoThePrompter()

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prompter.h"
 
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -27,6 +30,34 @@ private Q_SLOTS:
         QCOMPARE(platform::toQtFilter(pipe), qt);
     }
 
+    // Names of files and text from documents reach the boxes; markup in them shows as typed.
+    void boxesShowTextPlainly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("styled file name") << u"找不到文件“<font color=red size=7>BIG<s>x.txt”"_s;
+        QTest::newRow("html tag first") << u"<b>bold</b>.txt 已存在"_s;
+        QTest::newRow("entity") << u"a&amp;b.txt"_s;
+    }
+    void boxesShowTextPlainly()
+    {
+        QFETCH(QString, text);
+        const auto box = platform::messageBox(text, Prompter::Buttons::YesNo, Prompter::Icon::Question, u"提示"_s);
+        QCOMPARE(box->textFormat(), Qt::PlainText);
+        QCOMPARE(box->text(), text);
+        const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), text);
+
+        const auto input = platform::inputBox(text, u"提示"_s, u"默认"_s);
+        const QList<QLabel *> labels = input->findChildren<QLabel *>();
+        QVERIFY(!labels.isEmpty());
+        for (const QLabel *l : labels)
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+        QCOMPARE(input->labelText(), text);
+        QCOMPARE(input->textValue(), u"默认"_s);
+    }
+
     void scriptedAnswersInOrderAndRecords()
     {
         platform::ScriptedPrompter p;
@@ -47,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrompter)
+QTEST_MAIN(TestPrompter)
 #include "tst_prompter.moc"

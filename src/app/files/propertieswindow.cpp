@@ -22,7 +22,10 @@ Frmproperties::Frmproperties(const QString &path, QWidget *parent) : QDialog(par
     auto *form = new QFormLayout;
     int row = 0;
     for (const files::PropertyRow &r : files::fileProperties(path)) {
-        auto *value = new QLabel(r.value, this);
+        // Names and paths are the file's, shown as spelt even when they look like markup.
+        auto *value = new QLabel(this);
+        value->setTextFormat(Qt::PlainText);
+        value->setText(r.value);
         value->setObjectName(u"value_%1"_s.arg(row++));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         form->addRow(r.label, value);
