@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_rtf";
     static char *argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
-    // Pictures are decoded; keep hostile headers from asking for huge buffers.
-    QImageReader::setAllocationLimit(64);
+    // Pictures are decoded; a few bytes of header can ask for a bitmap of many megabytes, and
+    // clearing it would take most of the time of a run without reaching any more of the reader.
+    QImageReader::setAllocationLimit(2);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // exactly, from the same store and from a fresh one, whatever the rest of the file held.
 #include "app/settings/settingsstore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -10,7 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
+    // Each run writes the file twice; on a memory file system that is a copy, not a disk write, and
+    // the store's reading and writing are what is being tried.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/quillet-fuzz-XXXXXX")
+                                                                       : QString());
     const QString path = dir.filePath(QStringLiteral("quillet.ini"));
     {
         QFile f(path);

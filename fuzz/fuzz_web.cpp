@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Web pages and percent-encoded text on hostile bytes, decoded as the editor reads a file without a
-// byte-order mark. Page to text must end, keep no tag bracket and write no more lines than the page
+// byte-order mark. Page to text must end, keep no tag bracket (only entities give brackets) and write no more lines than the page
 // had; decoding must end and never grow the text it was given.
 #include "document/mtextutf.h"
 #include "web/htmltext.h"
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         last = percent;
     });
-    if (plain.contains(u'<') || plain.contains(u'>'))
+    // A bracket in the text may only come from an entity such as &lt; decoded after the tags went.
+    if (!text.contains(u'&') && (plain.contains(u'<') || plain.contains(u'>')))
         std::abort();
     if (plain.count(u"\r\n") > text.count(u'\n') + text.count(u'\r') + 1)
         std::abort();

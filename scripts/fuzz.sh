@@ -158,7 +158,9 @@ DICT
 
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1}
+# Readers make many small allocations; ASan keeps no allocation stacks and fills no fresh memory
+# for them, which triples the runs a second (reports still show where an error happened).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:allocator_may_return_null=1:malloc_context_size=0:max_malloc_fill_size=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build/corpus/codec"
 # A few kilobytes reach every branch of the decoders (marks, sequences cut at the end, every
@@ -192,8 +194,7 @@ mkdir -p "$build/corpus/textstream"
 mkdir -p "$build/corpus/plugins"
 "$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
-# Tables, fields and pictures are all reached within a few kilobytes; a reader's allocations are many
-# and small, so ASan keeps no allocation stacks for them (reports still show where an error happened).
-ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=0:max_malloc_fill_size=0" \
-exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=8192 \
+# Tables, fields and every kind of picture are all reached within two kilobytes; longer inputs mostly
+# make more cells, each a document of its own, at a fraction of the runs a second.
+exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=2048 \
   -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"

@@ -681,6 +681,9 @@ private:
     CellDef m_cellDef;   // the cell being defined, up to its \cellx
     int m_borderOf = 0;  // what a border style word describes: 1 the cell, 2 the row, 0 neither
     std::vector<TableBuild> m_tables; // tables being read, outermost first
+    // Documents of cells already put into their table, cleared on reuse: a document is costly to
+    // make, and a file may hold thousands of cells.
+    std::vector<std::unique_ptr<QTextDocument>> m_spareCells;
 
     QStringList m_lost; // what the file holds that the document cannot, in the order met
 };
@@ -1597,8 +1600,14 @@ void Reader::startCell()
 {
     flushRun();
     TableBuild &t = m_tables.back();
-    t.cell = std::make_unique<QTextDocument>();
-    t.cell->setUndoRedoEnabled(false);
+    if (!m_spareCells.empty()) {
+        t.cell = std::move(m_spareCells.back());
+        m_spareCells.pop_back();
+        t.cell->clear();
+    } else {
+        t.cell = std::make_unique<QTextDocument>();
+        t.cell->setUndoRedoEnabled(false);
+    }
     t.cell->setDefaultFont(m_doc.defaultFont());
     t.inCell = true;
     restoreOutput(Output{QTextCursor(t.cell.get())});
@@ -1680,6 +1689,29 @@ struct Placed {
 };
 
 } // namespace
+
+// Puts a cell's paragraphs at the cursor. Most cells are a few runs of text, copied run by run; a
+// document fragment, which is a document of its own, is made only for what runs cannot carry (a
+// nested table, list membership).
+void copyCell(const QTextDocument &content, QTextCursor at)
+{
+    bool runs = content.rootFrame()->childFrames().isEmpty();
+    for (QTextBlock b = content.begin(); runs && b.isValid(); b = b.next())
+        runs = !b.textList();
+    if (!runs) {
+        at.insertFragment(QTextDocumentFragment(&content));
+        return;
+    }
+    for (QTextBlock b = content.begin(); b.isValid(); b = b.next()) {
+        if (b != content.begin())
+            at.insertBlock(b.blockFormat(), b.charFormat());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid())
+                at.insertText(f.text(), f.charFormat());
+        }
+    }
+}
 
 void Reader::buildTable(TableBuild &t)
 {
@@ -1800,13 +1832,16 @@ void Reader::buildTable(TableBuild &t)
         }
         if (!p.content || p.content->isEmpty())
             continue;
-        QTextCursor at = cell.firstCursorPosition();
-        at.insertFragment(QTextDocumentFragment(p.content));
+        copyCell(*p.content, cell.firstCursorPosition());
         // A fragment does not bring its first paragraph's format along.
         QTextBlockFormat first = p.content->firstBlock().blockFormat();
         first.clearProperty(QTextFormat::ObjectIndex);
         QTextCursor(cell.firstCursorPosition()).setBlockFormat(first);
     }
+    for (RowBuild &row : t.rows)
+        for (std::unique_ptr<QTextDocument> &content : row.cells)
+            if (content)
+                m_spareCells.push_back(std::move(content));
     m_cursor.setPosition(table->lastPosition() + 1);
     m_pendingBreak = false;
     m_blockHasContent = false;
