@@ -7,7 +7,9 @@
 #include "app/cli/textcli.h"
 #include "app/cli/textstream.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     static char name[] = "fuzz_textstream";
     static char *argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
+    // Commands read their data files as the program does; pinyin gets a small table of its own.
+    static QTemporaryDir data;
+    QFile table(data.filePath(QStringLiteral("hzpy.dll")));
+    if (!data.isValid() || !table.open(QIODevice::WriteOnly))
+        std::abort();
+    table.write(QStringLiteral("中zhong\r\n国guo\r\n之zhi\r\n").toUtf8());
+    table.close();
+    qputenv("QUILLET_DATA_DIR", QFile::encodeName(data.path()));
     return 0;
 }
 

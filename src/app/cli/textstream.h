@@ -20,9 +20,10 @@ struct StreamForm {
     document::CodePage codePage = document::CodePage::Utf8;  // the encoding written, without a mark
 };
 
-// Half a megabyte: a piece and its results stay within a core's caches' reach, and a file of a few
-// megabytes still makes enough pieces for every core.
-inline constexpr qsizetype kStreamPieceBytes = qsizetype(1) << 19;
+// An eighth of a megabyte: a command may write several times what it reads (pinyin writes each line
+// twice and a syllable for every character), and the pieces in flight, a few per core, must stay a
+// small share of the file; a file of a megabyte still makes enough pieces for every core.
+inline constexpr qsizetype kStreamPieceBytes = qsizetype(1) << 17;
 
 // Runs command, one that may be split at paragraph breaks (TextCommand::split), over bytes (a text
 // read as form.in says, mark included) a piece at a time on every core, and hands each piece's

@@ -2,6 +2,7 @@
 #include "app/commands/textcommand.h"
 
 #include "app/commands/commandtable.h"
+#include "textcore/chars.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -36,6 +37,27 @@ QList<qsizetype> partEnds(QStringView text, int parts)
 
 } // namespace
 
+bool startsWithTextLine(QStringView part)
+{
+    qsizetype end = 0;
+    while (end < part.size() && part[end] != u'\r' && part[end] != u'\n')
+        ++end;
+    return !textcore::trimmedBlanks(part.first(end)).isEmpty();
+}
+
+bool endsWithTextLine(QStringView part)
+{
+    qsizetype end = part.size();
+    if (end > 0 && part[end - 1] == u'\n')
+        --end;
+    if (end > 0 && part[end - 1] == u'\r')
+        --end;
+    qsizetype start = end;
+    while (start > 0 && part[start - 1] != u'\r' && part[start - 1] != u'\n')
+        --start;
+    return !textcore::trimmedBlanks(part.sliced(start, end - start)).isEmpty();
+}
+
 std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
                                   int parts)
 {
@@ -49,10 +71,16 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
                                         std::min<qsizetype>(text.size() / kMostPerPart, 1 << 16)));
     if (command.split == ParagraphSplit::None || parts <= 1)
         return command.run(text, args, error);
-    const QList<qsizetype> ends = partEnds(text, parts);
+    QList<qsizetype> ends = partEnds(text, parts);
+    const bool paired = command.split == ParagraphSplit::Paired;
+    if (paired && ends.size() > 1 && ends.back() == text.size()) {
+        const QStringView last = QStringView(text).sliced(ends[ends.size() - 2]);
+        if (!last.contains(u'\r') && !last.contains(u'\n'))
+            ends.remove(ends.size() - 2);
+    }
     if (ends.size() == 1)
         return command.run(text, args, error);
-    const bool keepBreak = command.split == ParagraphSplit::AfterBreak;
+    const bool keepBreak = command.split != ParagraphSplit::AtBreak;
     std::vector<std::optional<QString>> results(size_t(ends.size()));
     std::vector<QString> errors(size_t(ends.size()));
     auto runPart = [&](qsizetype k) {
@@ -80,10 +108,16 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
         total += results[k]->size();
     }
     QString out;
-    out.reserve(total);
-    for (std::optional<QString> &r : results) {
-        out += *r;
-        *r = QString(); // each part's memory goes back as soon as it is joined
+    out.reserve(total + (paired ? 2 * ends.size() : 0));
+    for (size_t k = 0; k < results.size(); ++k) {
+        if (paired && k > 0) {
+            const qsizetype from = ends[qsizetype(k) - 1];
+            const QStringView before = QStringView(text).first(from).sliced(k > 1 ? ends[qsizetype(k) - 2] : 0);
+            if (endsWithTextLine(before) && startsWithTextLine(QStringView(text).sliced(from)))
+                out += QStringLiteral("\r\n");
+        }
+        out += *results[k];
+        results[k] = QString(); // each part's memory goes back as soon as it is joined
     }
     return out;
 }

@@ -20,8 +20,17 @@ using TextOperation = std::function<std::optional<QString>(const QString &text, 
 // Whether a command may work on parts of a text at once, each part ending at a paragraph break,
 // and how: the parts joined in order give the whole text's result when each part keeps its CR LF
 // (AfterBreak: maps of characters, dropping lines) or when the break between parts is left out
-// (AtBreak: commands that close every line they write with CR LF).
-enum class ParagraphSplit { None, AfterBreak, AtBreak };
+// (AtBreak: commands that close every line they write with CR LF). Paired: as AfterBreak, for a
+// command that writes a blank line between what it makes of two neighbouring lines that are not
+// blank (pinyin over its text); the joined parts get that blank line where a part ends and the next
+// begins with such lines, and a last part of one line without a break (which such a command writes
+// another way) stays with the part before it.
+enum class ParagraphSplit { None, AfterBreak, AtBreak, Paired };
+
+// For ParagraphSplit::Paired: whether a part's first line, and its last line (the one before the
+// part's final break, if any), holds more than blanks.
+bool startsWithTextLine(QStringView part);
+bool endsWithTextLine(QStringView part);
 
 // One row of a command family's table: the menu item it belongs to and, when quillet-text offers it
 // too, the name it has there. The menu command and quillet-text run the same operation, so what an

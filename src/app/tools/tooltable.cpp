@@ -9,12 +9,68 @@
 
 #include "document/textfile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+#include <mutex>
 
 namespace app {
 
 namespace {
+
+// A large text is run in pieces, each a run of its own; the table and the user's words are read
+// once for all of them, and again only when their file changed.
+struct FileStamp {
+    QString path;
+    bool exists = false;
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    return {path, info.exists(), info.exists() ? info.size() : -1, info.exists() ? info.lastModified() : QDateTime()};
+}
+
+std::mutex pinyinCacheLock;
+
+std::shared_ptr<const textops::PinyinTable> cachedPinyinTable(const QString &path)
+{
+    static FileStamp stamp;
+    static std::shared_ptr<const textops::PinyinTable> table;
+    const FileStamp now = stampOf(path);
+    std::lock_guard hold(pinyinCacheLock);
+    if (!table || !(stamp == now)) {
+        std::optional<textops::PinyinTable> read = readPinyinTable(path);
+        if (!read)
+            return nullptr;
+        table = std::make_shared<const textops::PinyinTable>(std::move(*read));
+        stamp = now;
+    }
+    return table;
+}
+
+std::shared_ptr<const textops::PinyinWords> cachedPinyinWords(const QString &path, bool mustExist, QString *error)
+{
+    static FileStamp stamp;
+    static bool stampMustExist = false;
+    static std::shared_ptr<const textops::PinyinWords> words;
+    const FileStamp now = stampOf(path);
+    std::lock_guard hold(pinyinCacheLock);
+    if (!words || !(stamp == now) || stampMustExist != mustExist) {
+        std::optional<textops::PinyinWords> read = readPinyinWords(path, mustExist, error);
+        if (!read)
+            return nullptr;
+        words = std::make_shared<const textops::PinyinWords>(std::move(*read));
+        stamp = now;
+        stampMustExist = mustExist;
+    }
+    return words;
+}
 
 std::optional<QString> pinyin(const QString &text, const QStringList &args, QString *error)
 {
@@ -39,7 +95,7 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
     if (text.isEmpty())
         return QString();
     const QString path = dataFileForReading(kPinyinTableFile);
-    const std::optional<textops::PinyinTable> table = readPinyinTable(path);
+    const std::shared_ptr<const textops::PinyinTable> table = cachedPinyinTable(path);
     if (!table) {
         *error = QStringLiteral("pinyin: no pinyin table at %1").arg(path);
         return std::nullopt;
@@ -47,8 +103,8 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
     // The user's own words, unless another file is named; a wrong line stops the run, so that a
     // correction the user made is never quietly left out.
     QString problem;
-    const std::optional<textops::PinyinWords> own =
-        readPinyinWords(wordsPath.value_or(dataFileForReading(kPinyinWordsFile)), wordsPath.has_value(), &problem);
+    const std::shared_ptr<const textops::PinyinWords> own =
+        cachedPinyinWords(wordsPath.value_or(dataFileForReading(kPinyinWordsFile)), wordsPath.has_value(), &problem);
     if (!own) {
         *error = QStringLiteral("pinyin: ") + problem;
         return std::nullopt;
@@ -140,7 +196,8 @@ QString pinyinWordsTemplate()
 std::span<const TextCommand> toolTable()
 {
     static const TextCommand kTable[] = {
-        {.item = "mnshztpy", .name = "pinyin", .args = "[--tones] [--words FILE]", .maxArgs = 3, .run = pinyin},
+        {.item = "mnshztpy", .name = "pinyin", .args = "[--tones] [--words FILE]", .maxArgs = 3, .run = pinyin,
+         .split = ParagraphSplit::Paired},
         {.item = "mntsort", .name = "sort", .args = "[--desc|--random] [--unique] [--sep X]", .maxArgs = 4, .run = sort},
         // Tab-separated cells, as a spreadsheet copies them, unless told otherwise.
         {.item = "mntexcel", .name = "table", .args = "[DELIM]", .maxArgs = 1,

@@ -41,6 +41,14 @@ class TestTextCli : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The in-process runs read data files as the program does; a small pinyin table of their own
+        // keeps the pinyin command among the commands run, whatever the user's folder holds.
+        write(u"data/hzpy.dll"_s, u"中zhong\r\n国guo\r\n红hong\r\n楼lou\r\n梦meng\r\n之zhi\r\n"_s.toUtf8());
+        qputenv("QUILLET_DATA_DIR", QFile::encodeName(m_dir.filePath(u"data"_s)));
+    }
+
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
