@@ -62,6 +62,10 @@ CLASSIC="sort -f" row "sort (1,000,000 lines)" "$work/lines.txt" "sort --codepag
 # Pinyin has no classic tool; its target is a time per megabyte, so it runs on one megabyte of prose.
 head -c 1048576 "$work/novel.txt" | sed '$d' > "$work/novel1mb.txt" # whole lines: no character cut in two
 CLASSIC="-" row "pinyin (1 MB)" "$work/novel1mb.txt" "pinyin --codepage UTF-8"
+# Its peak memory against the input: a file runs in pieces, so the peak should not grow with the file.
+for i in 1 2 3 4 5; do cat "$work/novel1mb.txt"; done > "$work/novel5mb.txt"
+CLASSIC="-" row "pinyin (5 MB)" "$work/novel5mb.txt" "pinyin --codepage UTF-8"
+CLASSIC="-" row "pinyin (50 MB)" "$work/novel.txt" "pinyin --codepage UTF-8"
 for cmd in delete-inner-spaces reflow-smart reflow-punct to-fullwidth; do
   CLASSIC="-" row "$cmd" "$work/novel.txt" "$cmd --codepage UTF-8"
 done
