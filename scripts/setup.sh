@@ -25,6 +25,7 @@ if [ "${1:-}" = test ]; then
     clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
     opencc # bench/compare_textops.sh times quillet-text s2t beside it
     epubcheck # the EPUB tests check the exported books with it
+    desktop-file-utils appstream # the desktop entry and the AppStream description are validated
   )
 fi
 missing=()

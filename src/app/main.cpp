@@ -13,10 +13,49 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <cstring>
+
+namespace {
+
+// Also the source of the manual page, which the build renders from this text.
+constexpr const char *kUsage =
+    "usage: quillet [FILE]\n"
+    "       quillet --print-to-pdf OUT.pdf FILE\n"
+    "Quillet (墨舟笔记) is a text editor for Chinese prose. It opens GBK/GB18030,\n"
+    "Big5, UTF-8 and UTF-16 text files and RTF documents, keeping each file's\n"
+    "encoding and line ends, and cleans up, reflows and converts long Chinese texts.\n"
+    "\n"
+    "  FILE                        open FILE in the editor; the words of a name\n"
+    "                              with blanks may be given unquoted. Without it\n"
+    "                              the last file or the default folder is shown,\n"
+    "                              as the settings say. Text a crash left unsaved\n"
+    "                              is offered back at the start\n"
+    "  --print-to-pdf OUT.pdf FILE print FILE into OUT.pdf with the default page\n"
+    "                              setup and the editor's font, without a window;\n"
+    "                              exits 1 when FILE cannot be read or OUT.pdf\n"
+    "                              cannot be written, 2 for a wrong command line\n"
+    "  -h, --help                  show this text\n"
+    "  --version                   show the version\n"
+    "\n"
+    "Settings are kept in $XDG_CONFIG_HOME/quillet/quillet.ini, the user's data\n"
+    "files (phrases, page effects, word lists, recovery copies) in\n"
+    "$XDG_DATA_HOME/quillet; QUILLET_CONFIG_DIR and QUILLET_DATA_DIR name other\n"
+    "folders. quillet-text runs the editor's text commands from the command line.\n";
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // Answered before any display is looked for, so they work from any terminal.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillet %s\n", QUILLET_VERSION);
+        return 0;
+    }
     // Printing to PDF is batch work: it needs no display, and shows no window.
     const bool printToPdf = argc > 1 && std::strcmp(argv[1], app::kPrintToPdfOption) == 0;
     if (printToPdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

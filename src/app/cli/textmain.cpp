@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,10 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext &, const QString &mess
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillet-text %s\n", QUILLET_VERSION);
+        return 0;
+    }
     qInstallMessageHandler(keepQtQuiet);
     // RTF goes through QTextDocument, which wants a GUI application; no window is ever shown, and
     // nothing is laid out or drawn, so the smallest platform does (it starts in half the time).
