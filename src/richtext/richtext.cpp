@@ -3,7 +3,9 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QPixmap>
@@ -13,6 +15,8 @@
 #include <QUrl>
 
 #include <atomic>
+
+using namespace Qt::StringLiterals;
 
 namespace richtext {
 namespace {
@@ -187,6 +191,66 @@ QString hyperlinkTarget(const QString &instruction)
     if (address.isEmpty() && bookmark.isEmpty())
         return {};
     return bookmark.isEmpty() ? address : address + u'#' + bookmark;
+}
+
+namespace {
+
+bool isProgramMime(const QMimeType &mime)
+{
+    static const char *const kPrograms[] = {
+        "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
+        "application/x-shellscript", "application/x-desktop", "application/x-msdownload",
+        "application/x-ms-dos-executable", "application/x-msi", "application/x-ms-shortcut",
+        "application/java-archive", "application/x-java-archive", "application/vnd.appimage",
+        "application/x-iso9660-appimage", "application/x-perl", "text/x-python", "text/x-python3",
+        "application/x-python-bytecode", "application/x-ruby", "application/x-php", "application/javascript",
+        "text/javascript", "application/x-bat", "text/x-msdos-batch", "application/x-csh",
+        "application/x-tcl", "text/x-tcl", "text/x-lua", "application/x-powershell",
+        "application/x-executable-script", "application/x-deb", "application/vnd.debian.binary-package",
+        "application/x-rpm", "application/vnd.android.package-archive", "application/vnd.flatpak.ref",
+        "application/vnd.flatpak", "application/vnd.snap", "application/x-mswinurl", "text/x-ms-regedit",
+        "application/hta", "application/x-ms-application",
+    };
+    for (const char *name : kPrograms) {
+        if (mime.inherits(QLatin1String(name)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+EmbeddedFileKind embeddedFileKind(const QString &name, const QByteArray &bytes)
+{
+    // Extensions whose files a desktop runs, or hands to an interpreter, when asked to open them.
+    static const QStringList kProgramSuffixes = {
+        u"desktop"_s, u"directory"_s, u"sh"_s, u"bash"_s, u"zsh"_s, u"csh"_s, u"ksh"_s, u"fish"_s, u"command"_s,
+        u"run"_s, u"bin"_s, u"out"_s, u"elf"_s, u"so"_s, u"appimage"_s, u"py"_s, u"pyw"_s, u"pyc"_s, u"pyz"_s,
+        u"pl"_s, u"pm"_s, u"rb"_s, u"php"_s, u"lua"_s, u"tcl"_s, u"js"_s, u"mjs"_s, u"jse"_s, u"vbs"_s, u"vbe"_s,
+        u"wsf"_s, u"wsh"_s, u"ps1"_s, u"psm1"_s, u"bat"_s, u"cmd"_s, u"com"_s, u"exe"_s, u"msi"_s, u"scr"_s,
+        u"pif"_s, u"cpl"_s, u"dll"_s, u"jar"_s, u"deb"_s, u"rpm"_s, u"apk"_s, u"flatpak"_s, u"flatpakref"_s,
+        u"snap"_s, u"lnk"_s, u"url"_s, u"reg"_s, u"hta"_s, u"inf"_s, u"scf"_s, u"application"_s, u"msc"_s,
+        u"kdesktop"_s, u"service"_s,
+    };
+    QString plain = QFileInfo(name).fileName();
+    while (!plain.isEmpty() && (plain.endsWith(u'.') || plain.back().isSpace()))
+        plain.chop(1);
+    const QString suffix = QFileInfo(plain).suffix().toLower();
+
+    const QMimeDatabase db;
+    const QMimeType byName = db.mimeTypeForFile(plain, QMimeDatabase::MatchExtension);
+    const QMimeType byContent = db.mimeTypeForData(bytes);
+    const QMimeType both = db.mimeTypeForFileNameAndData(plain, bytes);
+    EmbeddedFileKind kind;
+    kind.type = both.comment().isEmpty() ? both.name() : both.comment() + u" ("_s + both.name() + u')';
+
+    const QByteArray head = bytes.left(4096);
+    const bool programBytes = bytes.startsWith("#!") || bytes.startsWith("\x7f" "ELF") || bytes.startsWith("MZ")
+                              || head.contains("[Desktop Entry]");
+    const bool program = kProgramSuffixes.contains(suffix) || programBytes || isProgramMime(byName)
+                         || isProgramMime(byContent) || isProgramMime(both);
+    kind.opening = program ? EmbeddedOpening::SaveOnly : EmbeddedOpening::AskFirst;
+    return kind;
 }
 
 bool isOpenableLink(const QString &href)

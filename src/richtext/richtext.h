@@ -60,6 +60,20 @@ QString hyperlinkTarget(const QString &instruction);
 // Whether a link may be opened by clicking it: web pages and mail addresses only.
 bool isOpenableLink(const QString &href);
 
+// What the desktop may be given of a file embedded in a document. Its handler for a program, a
+// script or a launcher (.desktop) is to run it, so those are only ever saved.
+enum class EmbeddedOpening {
+    AskFirst, // a document: opened in its program once the user agrees
+    SaveOnly, // a program: offered to be saved, never opened
+};
+struct EmbeddedFileKind {
+    EmbeddedOpening opening = EmbeddedOpening::SaveOnly;
+    QString type; // the kind of file in words, with its MIME name, to show the user
+};
+// Decided by the name's extension, the bytes' opening (#!, ELF, MZ, [Desktop Entry]) and the
+// content type of both together; a name ending in dots or blanks is read without them.
+EmbeddedFileKind embeddedFileKind(const QString &name, const QByteArray &bytes);
+
 // PNG (or the kept original bytes) of a picture character's format; empty when it has none.
 QByteArray pictureBytes(const QTextDocument &doc, const QTextFormat &imageFormat, QString *format);
 

@@ -220,6 +220,41 @@ private Q_SLOTS:
         QCOMPARE(richtext::isOpenableLink(href), openable);
     }
 
+    // A file embedded in a document goes to the desktop only when opening it cannot run it.
+    void embeddedFileKind_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("mayOpen");
+        const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+        const QByteArray text("第一章\r\n天色已晚。\r\n");
+        QTest::newRow("document") << u"报告.pdf"_s << pdf << true;
+        QTest::newRow("text") << u"notes.txt"_s << text << true;
+        QTest::newRow("launcher") << u"evil.desktop"_s << QByteArray("[Desktop Entry]\nType=Application\nExec=id\n") << false;
+        QTest::newRow("launcher named as text") << u"readme.txt"_s << QByteArray("# notes\n[Desktop Entry]\nExec=id\n") << false;
+        QTest::newRow("launcher behind a trailing dot") << u"evil.desktop."_s << text << false;
+        QTest::newRow("shell script by name") << u"setup.sh"_s << text << false;
+        QTest::newRow("script by its first line") << u"run"_s << QByteArray("#!/bin/sh\nid\n") << false;
+        QTest::newRow("script named as a picture") << u"photo.jpg"_s << QByteArray("#!/usr/bin/python3\n") << false;
+        QTest::newRow("program by its bytes") << u"photo.png"_s << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << false;
+        QTest::newRow("windows program") << u"SETUP.EXE"_s << QByteArray("MZ\x90\x00", 4) << false;
+        QTest::newRow("python") << u"tool.py"_s << text << false;
+        QTest::newRow("perl") << u"tool.pl"_s << text << false;
+        QTest::newRow("batch") << u"a.bat"_s << text << false;
+        QTest::newRow("command script") << u"a.cmd"_s << text << false;
+        QTest::newRow("java archive") << u"app.jar"_s << QByteArray("PK\x03\x04", 4) << false;
+        QTest::newRow("appimage") << u"App.AppImage"_s << QByteArray("\x7f" "ELF", 4) << false;
+    }
+    void embeddedFileKind()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, mayOpen);
+        const richtext::EmbeddedFileKind kind = richtext::embeddedFileKind(name, bytes);
+        QCOMPARE(kind.opening == richtext::EmbeddedOpening::AskFirst, mayOpen);
+        QVERIFY(!kind.type.isEmpty());
+    }
+
     void fixtures_data();
     void fixtures();
     void fixtureRoundTrip_data() { fixtures_data(); }

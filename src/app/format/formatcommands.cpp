@@ -11,6 +11,7 @@
 #include "format/rules.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
+#include "richtext/richtext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -338,23 +339,57 @@ private:
     }
 
     // An embedded file opens in the desktop's program for it, from a copy in the cache folder: the
-    // bytes live in the document, not in a file of their own.
+    // bytes live in the document, not in a file of their own. Documents come from anywhere, so the
+    // user is asked first, and a program, script or launcher is only offered to be saved: opening
+    // it would run it.
     void openObject(int pos)
     {
         const auto object = m_ctx.editor.objectAt(pos);
         if (!object)
             return;
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/objects");
-        QDir().mkpath(folder);
         QString name = QFileInfo(object->name).fileName();
         if (name.isEmpty() || name == u"." || name == u"..")
             name = QStringLiteral("object");
-        const QString path = QDir(folder).filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(object->bytes) != object->bytes.size())
+        const richtext::EmbeddedFileKind kind = richtext::embeddedFileKind(name, object->bytes);
+        const QString title = QStringLiteral("嵌入的文件");
+        if (kind.opening == richtext::EmbeddedOpening::SaveOnly) {
+            const QString text = QStringLiteral("嵌入的文件“%1”（%2）是程序、脚本或启动器，打开它就会运行它，因此不予打开。\n\n要把它另存为…一个文件吗？")
+                                     .arg(name, kind.type);
+            if (m_ctx.prompter.message(text, Prompter::Buttons::YesNo, Prompter::Icon::Warning, title) == Prompter::Answer::Yes)
+                saveObject(name, object->bytes);
             return;
-        file.close();
+        }
+        const QString text = QStringLiteral("用系统中相应的程序打开嵌入的文件“%1”（%2）吗？").arg(name, kind.type);
+        if (m_ctx.prompter.message(text, Prompter::Buttons::YesNo, Prompter::Icon::Question, title) != Prompter::Answer::Yes)
+            return;
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/objects");
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        if (!writeObject(path, object->bytes))
+            return;
         QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+
+    // Written without the execute bit, whatever a file of that name had before.
+    static bool writeObject(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return false;
+        file.close();
+        const auto readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                               | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        return QFile::setPermissions(path, readWrite) && !QFileInfo(path).isExecutable();
+    }
+
+    void saveObject(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_ctx.prompter.saveFile(QStringLiteral("另存为"), QStringLiteral("所有文件 *.*|*.*"), name);
+        if (path.isEmpty())
+            return;
+        if (!writeObject(path, bytes))
+            m_ctx.prompter.message(QStringLiteral("无法写入文件“%1”。").arg(path), Prompter::Buttons::Ok, Prompter::Icon::Critical,
+                                   QStringLiteral("嵌入的文件"));
     }
 
     void fontDemo()
