@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace files {
 
@@ -72,8 +74,68 @@ QString desktopEntry(const QString &name, const QString &englishName, const QStr
 
 XdgFolders userXdgFolders()
 {
-    return {envFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")),
-            envFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"))};
+    const QString config = envFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    return {envFolder("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share")), config,
+            templatesFolder(config, QDir::homePath())};
+}
+
+QString templatesFolder(const QString &configHome, const QString &home)
+{
+    const QString fallback = home + QStringLiteral("/Templates");
+    QString value;
+    // Lines of the form XDG_TEMPLATES_DIR="$HOME/Templates"; the last one counts, as in the shell.
+    static const QRegularExpression line(QStringLiteral("^\\s*XDG_TEMPLATES_DIR\\s*=\\s*\"(.*)\"\\s*$"),
+                                         QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator it = line.globalMatch(readText(configHome + QStringLiteral("/user-dirs.dirs")));
+    bool found = false;
+    while (it.hasNext()) {
+        value = it.next().captured(1);
+        found = true;
+    }
+    if (!found)
+        return fallback;
+    value.replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    if (value == u"$HOME" || value.startsWith(QStringLiteral("$HOME/")))
+        value = home + value.mid(5);
+    else if (!QDir::isAbsolutePath(value))
+        return fallback;
+    if (QDir::cleanPath(value) == QDir::cleanPath(home))
+        return QString();
+    return QDir::cleanPath(value);
+}
+
+QByteArray mimePackage(const QString &extension, const QString &mimeType, const QString &comment)
+{
+    QString ext = extension.trimmed();
+    if (ext.startsWith(u'.'))
+        ext.remove(0, 1);
+    // The glob must match the name literally: no wildcard, no path, no blank a name would not end in.
+    static const QRegularExpression unfit(QStringLiteral("[*?\\[\\]/\\\\\\s]|[\\x00-\\x1f]"));
+    if (ext.isEmpty() || ext.contains(unfit))
+        return {};
+    auto xml = [](QString t) { return t.toHtmlEscaped(); };
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                          "  <mime-type type=\"%1\">\n"
+                          "    <comment>%2</comment>\n"
+                          "    <glob pattern=\"*.%3\"/>\n"
+                          "  </mime-type>\n"
+                          "</mime-info>\n")
+        .arg(xml(mimeType), xml(oneLine(comment)), xml(ext))
+        .toUtf8();
+}
+
+QString templateName(const QString &extension, const QString &description)
+{
+    QString ext = extension.trimmed();
+    if (!ext.startsWith(u'.'))
+        ext.prepend(u'.');
+    QString name = typeDisplayName(description.trimmed()) + ext;
+    // A file name: no folder separator in it, and not hidden.
+    name.replace(u'/', u'_');
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name;
 }
 
 QString typeDescription(const QString &extension)
@@ -165,10 +227,52 @@ QString withMimeDefault(const QString &listText, const QString &section, const Q
     return lines.join(u'\n') + u'\n';
 }
 
-AssociationResult writeAssociation(const Association &a, const XdgFolders &folders)
+namespace {
+
+// Teaches the desktop a type of Quillet's making; returns why it could not, empty when it did.
+QString registerMimeType(const Association &a, const QString &mime, const XdgFolders &folders, QString program,
+                         AssociationResult &r)
+{
+    const QByteArray package = mimePackage(a.extension, mime, typeDisplayName(a.description));
+    if (package.isEmpty())
+        return QStringLiteral("扩展名“%1”含有空白、斜杠或通配符，无法登记为文件类型。").arg(a.extension);
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9+._-]"));
+    const QString path = folders.mime() + QStringLiteral("/packages/quillet-") +
+                         QString(mime).section(u'/', 1).remove(unsafe) + QStringLiteral(".xml");
+    if (writeText(path, QString::fromUtf8(package), r) != 0)
+        return QString(); // reported as a failed write
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+    if (program.isEmpty())
+        return QStringLiteral("没有找到 update-mime-database（Debian 的 shared-mime-info 软件包），"
+                              "“%1”文件要等它运行后才能被桌面认出。")
+            .arg(a.extension);
+    QProcess run;
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(program, {folders.mime()});
+    if (!run.waitForFinished(60000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("update-mime-database 运行失败，“%1”文件暂时还不能被桌面认出。").arg(a.extension);
+    return QString();
+}
+
+} // namespace
+
+AssociationResult writeAssociation(const Association &a, const XdgFolders &folders, const QString &updateMimeDatabase)
 {
     AssociationResult r;
     const QString mime = mimeTypeForExtension(a.extension);
+    r.mimeType = mime;
+    if (mime.startsWith(QStringLiteral("application/x-extension-"))) {
+        r.unregistered = registerMimeType(a, mime, folders, updateMimeDatabase, r);
+        if (r.error != 0)
+            return r;
+    }
+    // The file manager's New menu: an empty file of the type, as a user may have made one already.
+    if (!folders.templates.isEmpty()) {
+        const QString path = folders.templates + u'/' + templateName(a.extension, a.description);
+        if (!QFileInfo::exists(path) && writeText(path, QString(), r) != 0)
+            return r;
+    }
     const bool quillet = !a.installedEntry.isEmpty() || QFileInfo(a.program).baseName() == u"quillet";
 
     QString entry = a.installedEntry;

@@ -149,6 +149,14 @@ void Frmglwj::accept()
                            QStringLiteral("系统提示"));
         return;
     }
+    // The program opens the type, but the desktop does not tell its files apart yet: no success to
+    // claim.
+    if (!r.unregistered.isEmpty()) {
+        m_prompter.message(QStringLiteral("已把程序设为 %1 类型文件的打开程序，但%2").arg(r.mimeType, r.unregistered),
+                           platform::Prompter::Buttons::Ok, platform::Prompter::Icon::Warning,
+                           QStringLiteral("系统提示"));
+        return;
+    }
     QApplication::beep();
     // The window stays open for further types.
     m_prompter.message(QStringLiteral("文件关联成功!   "), platform::Prompter::Buttons::Ok,

@@ -359,6 +359,15 @@ void TestPrintingCommands::associationWindow()
     QVERIFY(QString::fromUtf8(test::WindowSession::bytesOf(xdg.mimeAppsList()))
                 .contains(files::mimeTypeForExtension(QStringLiteral(".log"))));
 
+    // An extension the desktop cannot be taught as a type of its own is not passed off as success.
+    type->setEditText(QStringLiteral(".a b"));
+    description->setText(QStringLiteral("abfile"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(prompter.shown().size(), 2);
+    QVERIFY2(prompter.shown().last().text.contains(QStringLiteral("无法登记为文件类型")),
+             qPrintable(prompter.shown().last().text));
+    prompter.clearShown();
+
     // A folder that cannot be written is reported, not passed off as success.
     QFile::remove(xdg.mimeAppsList());
     QDir().rmpath(xdg.configHome);
@@ -366,7 +375,7 @@ void TestPrintingCommands::associationWindow()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QTest::mouseClick(ok, Qt::LeftButton);
-    QCOMPARE(prompter.shown().size(), 2);
+    QCOMPARE(prompter.shown().size(), 1);
     QVERIFY2(prompter.shown().last().text.startsWith(QStringLiteral("文件关联失败")),
              qPrintable(prompter.shown().last().text));
 }
