@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 20 MB novel (UTF-8 bytes) with volumes and chapters every few dozen paragraphs: finding its
-// headings, and exporting it as an EPUB book (built, zipped and held in memory).
+// headings, exporting it as an EPUB book (built, zipped and held in memory), and keeping the
+// headings of the novel in an edited document up to date as one character is typed.
 #include "ebook/chapters.h"
+#include "ebook/documentheadings.h"
 #include "ebook/epub.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +85,92 @@ void BM_ExportEpub(benchmark::State &state)
 }
 BENCHMARK(BM_ExportEpub)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The novel as a laid-out document with its headings followed through contentsChange, as the
+// contents pane follows the editor's; update_us is the headings' own share of a keystroke.
+struct EditedNovel {
+    QTextDocument doc;
+    ebook::DocumentHeadings headings;
+    qint64 updateNs = 0;
+    int updates = 0;
+    bool changed = false;
+
+    EditedNovel()
+    {
+        QString text = novel();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        doc.setPlainText(text);
+        (void)doc.documentLayout();
+        headings.rescan(doc);
+        QObject::connect(&doc, &QTextDocument::contentsChange, [this](int position, int removed, int added) {
+            QElapsedTimer t;
+            t.start();
+            changed = headings.update(doc, position, removed, added);
+            updateNs += t.nsecsElapsed();
+            ++updates;
+        });
+    }
+};
+
+EditedNovel &editedNovel()
+{
+    static EditedNovel novel;
+    return novel;
+}
+
+// One character typed at position and taken away again outside the timing. inHeading: the
+// paragraph is a chapter heading, whose title the keystroke changes.
+void typeOneCharacter(benchmark::State &state, bool inHeading)
+{
+    EditedNovel &n = editedNovel();
+    QTextBlock block = n.doc.findBlock(n.doc.characterCount() / 2);
+    while (block.isValid() && block.text().startsWith(QStringLiteral("第")) != inHeading)
+        block = block.next();
+    // After a prose paragraph's indent; at the end of a heading, where it stays one.
+    const int at = inHeading ? block.position() + block.length() - 1 : block.position() + 2;
+    QTextCursor c(&n.doc);
+    // The first edit lays out the document before it; a user's editor has done so long before.
+    c.setPosition(at);
+    c.insertText(QStringLiteral("字"));
+    c.setPosition(at);
+    c.deleteChar();
+    n.updateNs = 0;
+    n.updates = 0;
+    for (auto _ : state) {
+        c.setPosition(at);
+        c.insertText(QStringLiteral("字"));
+        state.PauseTiming();
+        if (n.changed != inHeading)
+            state.SkipWithError("the heading list changed where it should not, or the reverse");
+        c.setPosition(at);
+        c.deleteChar();
+        state.ResumeTiming();
+    }
+    state.counters["headings"] = double(n.headings.entries().size());
+    state.counters["update_us"] = n.updates ? double(n.updateNs) / n.updates / 1000.0 : 0.0;
+}
+
+void BM_KeystrokeInProse(benchmark::State &state)
+{
+    typeOneCharacter(state, false);
+}
+BENCHMARK(BM_KeystrokeInProse)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeInHeading(benchmark::State &state)
+{
+    typeOneCharacter(state, true);
+}
+BENCHMARK(BM_KeystrokeInHeading)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// QTextDocument lays out with fonts, which need a GUI application (offscreen unless one is named).
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
