@@ -273,7 +273,10 @@ const ContextRule kContextRules[] = {
     // 还 is "give back" before 给, 钱, 书 and in 归还.
     {u"还", Alone | First, u"", u"给钱书", "huan2", {}, false, true},
     {u"还", Alone | Last, u"归", u"", "huan2", {}, false, true},
-    // 儿 after a syllable is the suffix r of 儿化 (小狗儿); in words such as 女儿 it stays ér.
+    // 儿 after a syllable is the suffix r of 儿化 (小狗儿); in words such as 女儿 it stays ér. The
+    // word list writes every word's 儿 as er; after these syllables it is the suffix in any word
+    // (花儿, 那会儿, 去哪儿, 猫儿), as the toned list writes it in 开花兒, 一會兒, 哪兒, 藏貓兒.
+    {u"儿", Last, u"会哪样地人月猫马花", u"", "r5", {}, false, true},
     {u"儿", Alone, u"*", u"", "r5"},
     // A doubled verb is neutral the second time (想想, 说说).
     {u"看想说试听走问谈聊找学写读尝猜瞧逛歇", Alone | Last, u"=", u"", ""},
