@@ -6,6 +6,7 @@
 #include "app/shell/filepane.h"
 #include "app/shell/windowrules.h"
 #include "document/textfile.h"
+#include "ebook/documentheadings.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 #include "reading/reader.h"
@@ -16,7 +17,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -47,6 +50,10 @@ QString colorSetting(const QColor &c)
 {
     return QString::number(c.red() | (c.green() << 8) | (c.blue() << 16));
 }
+
+// A volume's chapters, or a long run of chapters without volumes, come in submenus of this many so
+// that no menu is taller than the screen.
+constexpr int kChaptersPerMenu = 40;
 
 bool isRtfPath(const QString &path)
 {
@@ -102,6 +109,7 @@ Frmread::Frmread(SettingsStore &settings, Prompter &prompter, FilePane &pane, co
     m_folder = m_pane.folderWithSeparator();
     m_fileIndex = m_pane.selectedIndex();
     connect(m_text.get(), &platform::EditorControl::changed, &m_remeasure, qOverload<>(&QTimer::start));
+    connect(m_text.get(), &platform::EditorControl::changed, this, [this] { m_chaptersStale = true; });
     // The control's width decides how the text wraps, so it is placed before the lines are counted.
     showTop();
     measure();
@@ -143,6 +151,10 @@ void Frmread::buildMenu()
     // The captions name the opposite ways; the steps are the ones users have learnt by the keys.
     connect(up, &QAction::triggered, this, [this] { stepFile(+1); });
     connect(down, &QAction::triggered, this, [this] { stepFile(-1); });
+    m_chapterMenu = m_menu->addMenu(QStringLiteral("章节(&J)"));
+    m_chapterMenu->setObjectName(QStringLiteral("rchapters"));
+    // Read when the menu opens, for the text shown then.
+    connect(m_chapterMenu, &QMenu::aboutToShow, this, &Frmread::fillChapterMenu);
     addItem(QStringLiteral("rhistry"), QStringLiteral("载入历史(&T)"), &Frmread::loadRemembered);
     addItem(QStringLiteral("rmemery"), QStringLiteral("记住状态(&M)"), &Frmread::remember);
     addItem(QStringLiteral("rheight"), QStringLiteral("加长页面(&A)"), &Frmread::lengthen);
@@ -391,6 +403,118 @@ void Frmread::remember()
         return;
     m_settings.write(keys::readerHistory, m_shownPath);
     m_settings.write(keys::readerTop, QString::number(std::lround(m_top)));
+    const reading::ChapterPlace place = reading::chapterPlace(chapters(), topLine());
+    m_settings.write(keys::readerLine, QString::number(place.line));
+    m_settings.write(keys::readerChapter, reading::chapterPlaceSetting(place));
+}
+
+void Frmread::goToRememberedLine()
+{
+    // Kept by an older version: only the offset, which the caller has applied.
+    bool ok = false;
+    const int line = m_settings.read(keys::readerLine).toInt(&ok);
+    if (!ok || line < 0)
+        return;
+    const std::optional<reading::ChapterPlace> place = reading::chapterPlaceFromSetting(m_settings.read(keys::readerChapter), line);
+    goToLine(place ? reading::lineOfPlace(chapters(), *place) : line);
+}
+
+const QList<reading::ChapterMark> &Frmread::chapters()
+{
+    if (!m_chaptersStale)
+        return m_chapters;
+    m_chaptersStale = false;
+    m_chapters.clear();
+    m_chapterIsVolume.clear();
+    const QTextDocument &doc = *m_text->widget()->document();
+    ebook::DocumentHeadings headings{ebook::ChapterRule(m_settings.read(keys::chapterPattern))};
+    headings.rescan(doc);
+    for (const ebook::DocumentHeadings::Entry &e : headings.entries()) {
+        m_chapters.append({doc.findBlock(e.position).blockNumber(), e.title});
+        m_chapterIsVolume.append(e.level == ebook::Volume);
+    }
+    return m_chapters;
+}
+
+int Frmread::topLine() const
+{
+    if (m_top >= 0)
+        return 0;
+    const QTextDocument *doc = m_text->widget()->document();
+    // The text is scrolled by the pixels above the window: the paragraph on the window's top edge.
+    const QPointF at(doc->documentMargin() + 1, std::lround(-m_top / 15.0) + 1.0);
+    const int position = doc->documentLayout()->hitTest(at, Qt::FuzzyHit);
+    return position < 0 ? 0 : doc->findBlock(position).blockNumber();
+}
+
+void Frmread::goToLine(int line)
+{
+    QTextDocument *doc = m_text->widget()->document();
+    const QTextBlock block = doc->findBlockByNumber(std::clamp(line, 0, doc->blockCount() - 1));
+    // Lays the text out as far as the paragraph, no further.
+    const QRectF rect = doc->documentLayout()->blockBoundingRect(block);
+    m_top = -std::max(rect.top(), 0.0) * 15.0;
+    showTop();
+    setWindowTitle(reading::readingCaption(m_top, m_lineHeight, m_lines));
+}
+
+bool Frmread::stepChapter(int direction)
+{
+    const int line = topLine();
+    const std::optional<int> to = direction > 0 ? reading::nextChapterLine(chapters(), line)
+                                                : reading::previousChapterLine(chapters(), line);
+    if (!to)
+        return false;
+    goToLine(*to);
+    return true;
+}
+
+void Frmread::fillChapterMenu()
+{
+    m_chapterMenu->clear();
+    const QList<reading::ChapterMark> &marks = chapters();
+    if (marks.isEmpty()) {
+        m_chapterMenu->addAction(QStringLiteral("（没有找到章节）"))->setEnabled(false);
+        return;
+    }
+    const int current = reading::chapterAtLine(marks, topLine());
+    auto addChapter = [&](QMenu *menu, int k) {
+        QAction *a = menu->addAction(marks[k].title);
+        a->setCheckable(true);
+        a->setChecked(k == current);
+        const int line = marks[k].line;
+        connect(a, &QAction::triggered, this, [this, line] { goToLine(line); });
+    };
+    // A run of chapters: in the menu itself when short, else in submenus named by their first and
+    // last titles.
+    auto addRun = [&](QMenu *menu, int from, int to) {
+        if (to - from <= kChaptersPerMenu) {
+            for (int k = from; k < to; ++k)
+                addChapter(menu, k);
+            return;
+        }
+        for (int k = from; k < to; k += kChaptersPerMenu) {
+            const int end = std::min(k + kChaptersPerMenu, to);
+            QMenu *part = menu->addMenu(marks[k].title + QStringLiteral(" … ") + marks[end - 1].title);
+            for (int j = k; j < end; ++j)
+                addChapter(part, j);
+        }
+    };
+    int k = 0;
+    // Chapters before the first volume stand in the menu itself.
+    while (k < marks.size() && !m_chapterIsVolume[k])
+        ++k;
+    addRun(m_chapterMenu, 0, k);
+    while (k < marks.size()) {
+        const int volume = k++;
+        while (k < marks.size() && !m_chapterIsVolume[k])
+            ++k;
+        QMenu *sub = m_chapterMenu->addMenu(marks[volume].title);
+        addChapter(sub, volume);
+        if (k > volume + 1)
+            sub->addSeparator();
+        addRun(sub, volume + 1, k);
+    }
 }
 
 void Frmread::loadRemembered()
@@ -403,6 +527,7 @@ void Frmread::loadRemembered()
     measure();
     m_top = top.value_or(0);
     showTop();
+    goToRememberedLine();
     setWindowTitle(path);
 }
 
@@ -432,8 +557,13 @@ bool Frmread::eventFilter(QObject *watched, QEvent *event)
 {
     QTextEdit *edit = m_text->widget();
     if (watched == edit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp)) {
+            stepChapter(key->key() == Qt::Key_PageDown ? +1 : -1);
+            return true;
+        }
         // The digit still reaches the text, as it always did.
-        switch (static_cast<QKeyEvent *>(event)->key()) {
+        switch (key->key()) {
         case Qt::Key_Escape: leave(); return true; // what a full-screen view is left by
         case Qt::Key_0: startOrPause(); break;
         case Qt::Key_1: stepFile(+1); break;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "reading/chapternav.h"
+
 #include <QAbstractAnimation>
 #include <QPointer>
 #include <QTimer>
@@ -77,6 +79,16 @@ public:
     // The line height, line count and control height, after any change of text, font or size.
     void measure();
 
+    // The headings of the text shown, by paragraph.
+    const QList<reading::ChapterMark> &chapters();
+    // The paragraph at the top of the window.
+    int topLine() const;
+    // Moves the text so that paragraph line stands at the top of the window.
+    void goToLine(int line);
+    // Ctrl+PageDown and Ctrl+PageUp: +1 the next chapter, −1 back to the start of this one or the one
+    // before. False when there is none that way.
+    bool stepChapter(int direction);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -100,6 +112,8 @@ private:
     void stepFile(int direction);
     bool loadInto(const QString &path);
     void remember();
+    void goToRememberedLine();
+    void fillChapterMenu();
     void loadRemembered();
     void lengthen();
     void showHelp();
@@ -117,6 +131,10 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_start = nullptr;
     QAction *m_loop = nullptr;
+    QMenu *m_chapterMenu = nullptr;
+    QList<reading::ChapterMark> m_chapters;
+    QList<bool> m_chapterIsVolume;
+    bool m_chaptersStale = true;
 
     double m_top = 0;     // twips; negative once the text has moved up
     int m_step = 20;      // twips per tick

@@ -81,6 +81,10 @@ inline constexpr SettingKey readerLoop{kSetting, "round"};        // missing: on
 inline constexpr SettingKey readerSpeed{kSetting, "readspeed", "", 1, 1000};
 inline constexpr SettingKey readerTop{kSetting, "top", "", 0, 1e9};
 inline constexpr SettingKey readerHistory{kRecentSection, "history(3)"};
+// Where 记住状态 left off by paragraph and chapter, so the place is found again whatever the font and
+// the window's width, and after lines came or went in the chapters before it.
+inline constexpr SettingKey readerLine{kSetting, "rline"};
+inline constexpr SettingKey readerChapter{kSetting, "rchapter"}; // chapter,lines into it,title
 inline QString recentSection() { return QString::fromLatin1(kRecentSection); }
 
 } // namespace app::keys
