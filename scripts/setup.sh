@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libqt6svg6 qt6-qpa-plugins qt6-translations-l10n libx11-dev
   fonts-wqy-microhei adwaita-icon-theme
+  fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei # 宋体, 楷体 and 黑体 with Latin half as wide as Han
   libopencc-dev libopencc-data unicode-data bzip2
   libicu-dev # sorting keys items through ICU's collator
   rime-data-pinyin-simp rime-data-terra-pinyin # the word lists the pinyin word table is built from
@@ -22,6 +23,7 @@ if [ "${1:-}" = test ]; then
     libbenchmark-dev
     xauth xvfb
     poppler-utils # tests read printed PDFs back with pdftotext
+    fonts-noto-cjk # Debian's default CJK font, whose glyphs the printed PDFs name by radicals
     clang libclang-rt-dev # scripts/fuzz.sh: the libFuzzer targets build with clang
     opencc # bench/compare_textops.sh times quillet-text s2t beside it
     epubcheck # the EPUB tests check the exported books with it

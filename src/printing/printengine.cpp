@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "printing/printengine.h"
 
+#include "printing/pdftext.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +19,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace printing {
 
@@ -57,6 +64,31 @@ QFont numberFont(double dpi)
     QFont f = QGuiApplication::font();
     f.setPixelSize(std::max(1, qRound(10 * dpi / 72)));
     return f;
+}
+
+quint32 glyphOf(const QRawFont &font, char32_t c)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+    return glyphs.size() == 1 ? glyphs.first() : 0;
+}
+
+// The PDF writer names each glyph by the first character the font gives it; where that is not the
+// document's, the file's text is mended to say what the page shows.
+void mendPdfText(const PrintLayout &layout, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray pdf = file.readAll();
+    file.close();
+    const QHash<char32_t, char32_t> replace = layout.charactersSharingGlyphs(toUnicodeCharacters(pdf));
+    const QByteArray mended = replaceToUnicode(pdf, replace);
+    if (mended.size() == pdf.size())
+        return;
+    // The printed file stays whole if this cannot be written; only its text layer would be wrong.
+    QSaveFile out(path);
+    if (out.open(QIODevice::WriteOnly) && out.write(mended) == mended.size())
+        out.commit();
 }
 
 } // namespace
@@ -192,7 +224,9 @@ void PrintLayout::drawPage(QPainter &painter, int index) const
             if (top >= clip.top() - kEdge && top < clip.bottom())
                 line.draw(&painter, origin);
         }
-        clip.setTop(rect.bottom());
+        // Past the paragraph's bottom, or the layout draws it again from the line above the clip;
+        // with a font whose lines are whole pixels tall the bottom falls exactly on the clip's top.
+        clip.setTop(rect.bottom() + kEdge);
     }
     if (clip.height() > 0) {
         QAbstractTextDocumentLayout::PaintContext ctx;
@@ -215,6 +249,63 @@ QImage PrintLayout::pageImage(int index, double scale) const
     return image;
 }
 
+QHash<char32_t, char32_t> PrintLayout::charactersSharingGlyphs(const QSet<char32_t> &codes) const
+{
+    QSet<char32_t> held;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        for (uint c : b.text().toUcs4())
+            held.insert(c);
+    }
+    QList<char32_t> foreign;
+    for (char32_t c : codes) {
+        if (!held.contains(c))
+            foreign.append(c);
+    }
+    if (foreign.isEmpty())
+        return {};
+    std::sort(foreign.begin(), foreign.end());
+    // The glyphs each font drew. The fonts are the ones the layout picked, fallbacks included.
+    QHash<QRawFont, QSet<quint32>> drawn;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *tl = b.layout();
+        if (!tl || !b.isVisible())
+            continue;
+        for (const QGlyphRun &run : tl->glyphRuns(0, b.length())) {
+            QSet<quint32> &glyphs = drawn[run.rawFont()];
+            for (quint32 g : run.glyphIndexes())
+                glyphs.insert(g);
+        }
+    }
+    QHash<char32_t, char32_t> out;
+    for (auto it = drawn.cbegin(); it != drawn.cend(); ++it) {
+        const QRawFont &font = it.key();
+        // Glyph to the document's character, the lowest where several share one, built when first needed.
+        std::map<quint32, char32_t> byGlyph;
+        bool built = false;
+        for (char32_t c : foreign) {
+            if (out.contains(c) || !font.supportsCharacter(c))
+                continue;
+            const quint32 g = glyphOf(font, c);
+            if (g == 0 || !it->contains(g))
+                continue;
+            if (!built) {
+                for (char32_t h : held) {
+                    const quint32 hg = font.supportsCharacter(h) ? glyphOf(font, h) : 0;
+                    if (hg != 0 && it->contains(hg)) {
+                        auto [at, added] = byGlyph.emplace(hg, h);
+                        if (!added && h < at->second)
+                            at->second = h;
+                    }
+                }
+                built = true;
+            }
+            if (const auto found = byGlyph.find(g); found != byGlyph.end())
+                out.insert(c, found->second);
+        }
+    }
+    return out;
+}
+
 bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMargins &margins,
                    const std::function<void()> &betweenPages)
 {
@@ -231,7 +322,11 @@ bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMar
         if (betweenPages)
             betweenPages();
     }
-    return painter.end();
+    if (!painter.end())
+        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        mendPdfText(layout, printer.outputFileName());
+    return true;
 }
 
 } // namespace printing

@@ -3,9 +3,11 @@
 
 #include "printing/pagemargins.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRectF>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -55,6 +57,10 @@ public:
     // The page at scale (1 = device pixels) on white, as the preview shows it.
     QImage pageImage(int index, double scale) const;
 
+    // For each of codes the document does not hold, the character of the document that a font drew
+    // with the glyph that font gives the code: the character a PDF's text should give for that glyph.
+    QHash<char32_t, char32_t> charactersSharingGlyphs(const QSet<char32_t> &codes) const;
+
 private:
     std::unique_ptr<QTextDocument> m_doc;
     QList<PageSlice> m_pages;
@@ -70,6 +76,8 @@ QPointF printableCorner(const QPagedPaintDevice &device);
 
 // Prints source as one job on printer: every page, numbered from the second. betweenPages runs
 // after each page (to keep the window responsive). False when the printer cannot be opened or fails.
+// Printed into a PDF file, the text copies and searches as the document's own characters, also
+// where the font draws a character and a radical of the same shape with one glyph.
 bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMargins &margins,
                    const std::function<void()> &betweenPages = {});
 
