@@ -2,6 +2,7 @@
 #include "app/features.h"
 #include "app/printing/printtopdf.h"
 #include "app/shell/mainwindow.h"
+#include "app/settings/datapaths.h"
 #include "app/settings/settingsstore.h"
 #include "platform/chinesefonts.h"
 #include "platform/prompter.h"
@@ -81,6 +82,9 @@ int main(int argc, char **argv)
     // Outside a desktop session Qt knows no icon theme; the tool bars then fall back to Adwaita.
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == u"hicolor")
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+    // A first run starts with the shipped phrases and page effects as the user's own, to edit and add to.
+    app::provideDefaultDataFiles();
 
     app::SettingsStore settings;
     platform::QtPrompter prompter;
