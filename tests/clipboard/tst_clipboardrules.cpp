@@ -15,6 +15,22 @@ class TestClipboardRules : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The clock follows the locale's time format with seconds and no time zone.
+    void basketClock_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Chinese") << u"zh_CN"_s << u"14:05:09"_s;
+        QTest::newRow("American, twelve hours") << u"en_US"_s << u"2:05:09 PM"_s;
+        QTest::newRow("German") << u"de_DE"_s << u"14:05:09"_s;
+    }
+    void basketClock()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QCOMPARE(clipboard::basketClockText(QTime(14, 5, 9), QLocale(locale)), shown);
+    }
+
     // Each row offers its texts in turn; taken lists the ones a capture mode writes.
     void captureRule_data()
     {

@@ -2,6 +2,7 @@
 #include "app/clipboard/basketwindow.h"
 
 #include "app/shell/windowrules.h"
+#include "clipboard/basket.h"
 
 #include <QAction>
 #include <QLabel>
@@ -100,7 +101,7 @@ void Frmbask::blink(const QTime &now)
     m_blink = !m_blink;
     show();
     paintBox(m_box, m_blink ? kPink : kLightGreen);
-    m_time->setText(now.toString(QStringLiteral("HH:mm:ss")));
+    m_time->setText(clipboard::basketClockText(now, QLocale::system()));
 }
 
 void Frmbask::toggleClock()
