@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ebook/chapters.h"
 
+#include "textcore/chars.h"
+
 using namespace Qt::StringLiterals;
 
 namespace ebook {
@@ -142,7 +144,9 @@ HeadingLevel ChapterRule::level(QStringView line) const
     if (s.isEmpty() || s.size() > kMaxHeadingLength)
         return NotHeading;
     if (m_custom) {
-        const QRegularExpressionMatch m = m_custom->match(s);
+        // The engine matches nothing in a line holding a lone surrogate; it reads a copy with U+FFFD.
+        const QRegularExpressionMatch m = textcore::hasLoneSurrogate(s) ? m_custom->match(textcore::matchableText(s.toString()))
+                                                                         : m_custom->match(s);
         if (!m.hasMatch())
             return NotHeading;
         return m_volumeGroup > 0 && m.capturedStart(m_volumeGroup) >= 0 ? Volume : Chapter;

@@ -8,7 +8,6 @@
 #include "document/mtextutf.h"
 #include "search/find.h"
 
-#include <QRegularExpression>
 
 namespace search {
 
@@ -48,8 +47,7 @@ QString applyEntries(const QString &text, const QStringList &entries, const std:
 
 QStringList parseListFile(QByteArrayView bytes)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
-    return document::decodeDetect(bytes).split(lineEnd, Qt::SkipEmptyParts);
+    return textcore::splitAtLineEnds(document::decodeDetect(bytes), true);
 }
 
 QString exportEntries(const QStringList &entries)

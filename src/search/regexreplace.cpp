@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/regexreplace.h"
 
+#include "textcore/chars.h"
+
 #include <vector>
 
 namespace search {
@@ -67,13 +69,15 @@ Pattern compilePattern(const QString &pattern, const RegexOptions &options)
 QList<Range> regexMatches(const QString &text, const QRegularExpression &re, bool global)
 {
     QList<Range> found;
+    // Offsets in the copy are offsets in the text.
+    const QString subject = textcore::matchableText(text);
     if (!global) {
-        const QRegularExpressionMatch m = re.match(text);
+        const QRegularExpressionMatch m = re.match(subject);
         if (m.hasMatch())
             found.append({m.capturedStart(), m.capturedLength()});
         return found;
     }
-    for (auto it = re.globalMatch(text); it.hasNext();) {
+    for (auto it = re.globalMatch(subject); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         found.append({m.capturedStart(), m.capturedLength()});
     }
@@ -88,6 +92,10 @@ QString regexReplace(const QString &text, const QRegularExpression &re, const QS
     if (!re.isValid())
         return text;
     const std::vector<Piece> pieces = parseReplacement(replacement, re.captureCount());
+    // The matches are found in a copy with lone surrogates made U+FFFD; what is kept and what the
+    // groups took is copied from the text itself, so surrogates outside the matches stay as they were.
+    const QString subject = textcore::matchableText(text);
+    const QStringView source(text);
     QString out;
     qsizetype copied = 0;
     qsizetype n = 0;
@@ -98,16 +106,16 @@ QString regexReplace(const QString &text, const QRegularExpression &re, const QS
         for (const Piece &p : pieces) {
             if (p.group < 0)
                 out.append(p.literal);
-            else
-                out.append(m.capturedView(p.group));
+            else if (m.capturedStart(p.group) >= 0)
+                out.append(source.sliced(m.capturedStart(p.group), m.capturedLength(p.group)));
         }
         copied = m.capturedEnd();
         ++n;
     };
     if (global) {
-        for (auto it = re.globalMatch(text); it.hasNext();)
+        for (auto it = re.globalMatch(subject); it.hasNext();)
             substitute(it.next());
-    } else if (const QRegularExpressionMatch m = re.match(text); m.hasMatch()) {
+    } else if (const QRegularExpressionMatch m = re.match(subject); m.hasMatch()) {
         substitute(m);
     }
     if (n == 0)

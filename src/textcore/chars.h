@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Walking UTF-16 text by characters. Every text library and the editing control share these, so a
@@ -66,6 +67,59 @@ inline LineBounds lineFrom(QStringView s, qsizetype start)
     if (next < s.size())
         next += (s[next] == u'\r' && next + 1 < s.size() && s[next + 1] == u'\n') ? 2 : 1;
     return {end, next};
+}
+
+// The lines of s, cut at CR LF, a lone CR or a lone LF, without their line ends. skipEmpty leaves
+// out empty lines. Walked unit by unit: a regular expression would find no line end at all in text
+// holding a lone surrogate.
+inline QStringList splitAtLineEnds(QStringView s, bool skipEmpty = false)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < s.size()) {
+        const LineBounds b = lineFrom(s, start);
+        if (!skipEmpty || b.end > start)
+            lines.append(s.sliced(start, b.end - start).toString());
+        start = b.next;
+    }
+    if (!skipEmpty && (s.isEmpty() || s.back() == u'\r' || s.back() == u'\n'))
+        lines.append(QString());
+    return lines;
+}
+
+// Whether s holds a surrogate without its partner.
+inline bool hasLoneSurrogate(QStringView s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            ++i;
+        else
+            return true;
+    }
+    return false;
+}
+
+// s with each lone surrogate made U+FFFD, for regular expressions to run over: the engine matches
+// nothing at all in text that is not valid UTF-16. The copy is as long as s, so every offset found
+// in it is the same place in s, whose own text is the one to copy out. s itself when it has none.
+inline QString matchableText(const QString &s)
+{
+    if (!hasLoneSurrogate(s))
+        return s;
+    QString copy = s;
+    QChar *d = copy.data();
+    for (qsizetype i = 0; i < copy.size(); ++i) {
+        if (!d[i].isSurrogate())
+            continue;
+        if (d[i].isHighSurrogate() && i + 1 < copy.size() && d[i + 1].isLowSurrogate())
+            ++i;
+        else
+            d[i] = QChar::ReplacementCharacter;
+    }
+    return copy;
 }
 
 // s without the blanks (U+0020 only) at either end.

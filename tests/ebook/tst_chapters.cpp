@@ -86,6 +86,7 @@ void TestChapters::customRule_data()
     QTest::newRow("volume group left out") << u"^(?<volume>上篇|下篇)|^【\\d+】"_s << u"【3】"_s << ebook::Chapter;
     QTest::newRow("built-in forms no longer count") << u"^【\\d+】"_s << u"第一章 风起"_s << ebook::NotHeading;
     QTest::newRow("broken pattern finds nothing") << u"^(第"_s << u"第一章"_s << ebook::NotHeading;
+    QTest::newRow("lone surrogate in the heading") << u"^【\\d+】"_s << u"【12】 风"_s + QChar(0xDB00) << ebook::Chapter;
 }
 
 void TestChapters::customRule()

@@ -65,6 +65,11 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 with CR ends, line without a bar kept")
             << u"甲|乙\r无竖线\r丙 | 丁"_s.toUtf8() << QStringList{u"甲|乙"_s, u"无竖线"_s, u"丙 | 丁"_s};
         QTest::newRow("empty file") << QByteArray() << QStringList();
+        QByteArray damaged("\xFF\xFE");
+        const QString withLone = u"甲|乙\r\n"_s + QChar(0xDB00) + u"|丙\r\n丁|戊"_s;
+        damaged.append(reinterpret_cast<const char *>(withLone.utf16()), withLone.size() * 2);
+        QTest::newRow("UTF-16 holding a lone surrogate")
+            << damaged << QStringList{u"甲|乙"_s, QString(QChar(0xDB00)) + u"|丙"_s, u"丁|戊"_s};
     }
     void parseListFile()
     {

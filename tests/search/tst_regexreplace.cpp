@@ -46,6 +46,16 @@ private Q_SLOTS:
         QTest::newRow("without multi-line ^ only at the start") << u"甲\r\n乙"_s << u"^"_s << u"g"_s << u"　"_s
                                                                  << u"　甲\r\n乙"_s;
         QTest::newRow("dot takes no half of a paragraph break") << u"a\r\nb"_s << u"a."_s << u"g"_s << u"-"_s << u"a\r\nb"_s;
+        // A lone surrogate, as damaged UTF-16 reads: the text is matched all the same and the
+        // surrogate outside the matches is kept.
+        const QString lone = QString(QChar(0xDB00));
+        QTest::newRow("lone surrogate kept between matches") << u"baa"_s + lone + u"aac"_s << u"a+"_s << u"g"_s << u"Q"_s
+                                                              << u"bQ"_s + lone + u"Qc"_s;
+        QTest::newRow("lone low surrogate at the end") << u"xa"_s + QChar(0xDC00) << u"a"_s << u"g"_s << u"Q"_s
+                                                       << u"xQ"_s + QChar(0xDC00);
+        QTest::newRow("group copies the real text") << u"a𠀀b"_s + lone << u"a(.)b"_s << u""_s << u"<$1>"_s
+                                                    << u"<𠀀>"_s + lone;
+        QTest::newRow("surrogate inside a match goes with it") << u"a"_s + lone + u"b"_s << u"a.b"_s << u""_s << u"-"_s << u"-"_s;
     }
     void replace()
     {
@@ -75,6 +85,8 @@ private Q_SLOTS:
         QFETCH(QList<search::Range>, expected);
         const search::Pattern p = search::compilePattern(pattern, {false, global, false});
         QCOMPARE(search::regexMatches(u"甲乙乙丙乙"_s, p.re, global), expected);
+        // The same places in text with a lone surrogate in the middle.
+        QCOMPARE(search::regexMatches(u"甲乙乙"_s + QChar(0xD800) + u"乙"_s, p.re, global), expected);
     }
 
     void invalidPatternNamesTheError_data()

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/printing/pluginlist.h"
 
+#include "textcore/chars.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace app {
 
 QList<PluginEntry> parsePluginList(const QString &text)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     QList<PluginEntry> entries;
-    for (const QString &line : text.split(lineEnd)) {
+    for (const QString &line : textcore::splitAtLineEnds(text)) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
             continue;

@@ -207,6 +207,10 @@ void TestPrintingCommands::pluginList_data()
     QTest::newRow("empty name and empty command")
         << QStringLiteral("=x\r\ny=") << QStringList{QString(), QStringLiteral("y")} << QStringLiteral("y")
         << QString();
+    QTest::newRow("lone surrogate in a line")
+        << QStringLiteral("a=b\r\nc=") + QChar(0xDB00) + QStringLiteral("\nd=e")
+        << QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")} << QStringLiteral("d")
+        << QStringLiteral("e");
     QTest::newRow("name not listed") << QStringLiteral("a=b") << QStringList{QStringLiteral("a")}
                                      << QStringLiteral("工具名称") << QStringLiteral("<none>");
 }
