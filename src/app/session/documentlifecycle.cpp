@@ -264,6 +264,8 @@ void DocumentLifecycle::newDocument()
         return;
     m_editor.setText(QString());
     kfile();
+    // The size and warnings of the file that was open no longer describe anything.
+    Q_EMIT statusMessage(QString());
     Q_EMIT documentReplaced();
 }
 
@@ -273,6 +275,7 @@ void DocumentLifecycle::closeDocument()
         return;
     m_editor.setText(QString());
     kfile();
+    Q_EMIT statusMessage(QString());
     Q_EMIT documentReplaced();
     malloc_trim(0);
 }

@@ -293,4 +293,13 @@ QRect fitPlacement(const QRect &stored, const QRect &available)
     return {left, top, width, height};
 }
 
+QRect firstPlacement(const QRect &available)
+{
+    const QSize least(twipsToPixels(10905), twipsToPixels(7500));
+    const int width = std::min(available.width(), std::max(least.width(), available.width() * 4 / 5));
+    const int height = std::min(available.height(), std::max(least.height(), available.height() * 4 / 5));
+    return {available.left() + (available.width() - width) / 2, available.top() + (available.height() - height) / 2, width,
+            height};
+}
+
 } // namespace app

@@ -73,6 +73,9 @@ inline int pixelsToTwips(int pixels) { return pixels * 15; }
 // wholly inside it, so numbers a settings file was edited to hold cannot ask for a window no screen
 // shows, nor one too large to draw.
 QRect fitPlacement(const QRect &stored, const QRect &available);
+// Where the main window opens when no placement is stored: four fifths of the available area each
+// way, centred, so the tool bars show their buttons; never smaller than the window's own design size.
+QRect firstPlacement(const QRect &available);
 
 // Status panel 9: "☆★☆★" / "★☆★☆" on even / odd seconds at minutes 0 and 30, otherwise the time
 // in the locale's long time format without its time zone.

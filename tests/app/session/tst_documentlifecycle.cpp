@@ -147,6 +147,22 @@ private Q_SLOTS:
         QCOMPARE(test::WindowSession::bytesOf(path), bytes);
     }
 
+    // 新建 and 关闭 leave no word on the status bar about the file that was open.
+    void newDocumentClearsTheFileStatus()
+    {
+        test::WindowSession s;
+        const QString path = s.write(u"a.txt"_s, "abc");
+        s.start({path});
+        const QLabel *status = s.window->findChild<QLabel *>(u"StBar_2"_s);
+        QVERIFY(status->text().contains(u"该文件有:3字节"_s));
+        s.window->document().newDocument();
+        QCOMPARE(status->text(), QString());
+        QVERIFY(s.window->document().openDocument(path));
+        QVERIFY(!status->text().isEmpty());
+        s.window->document().closeDocument();
+        QCOMPARE(status->text(), QString());
+    }
+
     // A file whose name is as long as a folder entry allows is saved like any other; a name beyond
     // that is named as the reason, not as a missing drive.
     void longNameSaves()

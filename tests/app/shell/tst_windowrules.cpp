@@ -49,6 +49,22 @@ private Q_SLOTS:
         QCOMPARE(app::fitPlacement(stored, QRect(0, 0, 1920, 1040)), placed);
     }
 
+    void firstPlacement_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("large screen: four fifths, centred") << QRect(0, 0, 1600, 1000) << QRect(160, 100, 1280, 800);
+        QTest::newRow("second screen") << QRect(1920, 0, 1000, 1000) << QRect(2020, 100, 800, 800);
+        QTest::newRow("small screen: the design size") << QRect(0, 0, 800, 600) << QRect(36, 50, 727, 500);
+        QTest::newRow("tiny screen: all of it") << QRect(0, 0, 640, 480) << QRect(0, 0, 640, 480);
+    }
+    void firstPlacement()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, placed);
+        QCOMPARE(app::firstPlacement(available), placed);
+    }
+
     void lockedKey_data()
     {
         QTest::addColumn<QString>("text");
