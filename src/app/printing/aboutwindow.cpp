@@ -122,7 +122,9 @@ Frmabout::Frmabout(const QUrl &homePage, const QUrl &mail, QWidget *parent)
     m_home_label = makeLabel(m_frame, QStringLiteral("Lblhtp"), m_home.toString(), linkFont, Qt::black,
                              {px(345), px(2100)});
     m_home_label->setToolTip(QStringLiteral("到我的主页去看看吧!"));
-    m_mail_label = makeLabel(m_frame, QStringLiteral("Lblmail"), m_mail.path(), linkFont, Qt::black,
+    // A mail address shows as the address; the issue tracker standing in for one, as its web address.
+    m_mail_label = makeLabel(m_frame, QStringLiteral("Lblmail"),
+                             m_mail.scheme() == u"mailto" ? m_mail.path() : m_mail.toString(), linkFont, Qt::black,
                              {px(345), px(2500)});
     m_mail_label->setToolTip(QStringLiteral("有什么问题,E-MAIL给我吧!"));
     for (QLabel *l : {m_home_label, m_mail_label, m_pad, m_padShadow}) {

@@ -3,6 +3,7 @@
 #include "app/printing/printingcommands.h"
 
 #include "app/commands/commandmap.h"
+#include "app/commands/desktopopen.h"
 #include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/printing/aboutwindow.h"
@@ -179,7 +180,7 @@ void PrintingCommands::openHelp()
                                Prompter::Icon::Information, kTip);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    openOnDesktop(m_ctx.prompter, QUrl::fromLocalFile(help));
 }
 
 void PrintingCommands::openAbout()
@@ -187,10 +188,11 @@ void PrintingCommands::openAbout()
     if (m_ctx.showWindowRule)
         m_ctx.showWindowRule();
     const QUrl home(m_ctx.settings.read(keys::homePage));
-    const QUrl mail(QStringLiteral("mailto:") + m_ctx.settings.read(keys::mailAddress));
+    const QString address = m_ctx.settings.read(keys::mailAddress);
+    const QUrl mail(address.trimmed().isEmpty() ? keys::issueTrackerAddress() : QStringLiteral("mailto:") + address);
     auto *w = new Frmabout(home, mail, m_ctx.window);
     w->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(w, &Frmabout::linkActivated, w, [](const QUrl &url) { QDesktopServices::openUrl(url); });
+    QObject::connect(w, &Frmabout::linkActivated, w, [this](const QUrl &url) { openOnDesktop(m_ctx.prompter, url); });
     w->open();
 }
 
@@ -289,8 +291,10 @@ void PrintingCommands::bind(CommandMap &map)
     // mail address are handed to the desktop.
     map.bind(QStringLiteral("mnuhelp_3"), [this] {
         const QString address = m_ctx.settings.read(keys::mailAddress);
-        if (const std::optional<QUrl> url = textops::mailAddress(address))
-            QDesktopServices::openUrl(*url);
+        if (address.trimmed().isEmpty())
+            openOnDesktop(m_ctx.prompter, QUrl(keys::issueTrackerAddress()));
+        else if (const std::optional<QUrl> url = textops::mailAddress(address))
+            openOnDesktop(m_ctx.prompter, *url);
         else
             m_ctx.prompter.message(QStringLiteral("设置中的邮件地址不是一个普通的邮件地址，不予打开：\n%1").arg(address),
                                    Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);
@@ -298,7 +302,7 @@ void PrintingCommands::bind(CommandMap &map)
     map.bind(QStringLiteral("mnuhelp_4"), [this] {
         const QString address = m_ctx.settings.read(keys::homePage);
         if (const std::optional<QUrl> url = textops::webAddress(address))
-            QDesktopServices::openUrl(*url);
+            openOnDesktop(m_ctx.prompter, *url);
         else
             m_ctx.prompter.message(QStringLiteral("设置中的主页地址不是 http 或 https 网址，不予打开：\n%1").arg(address),
                                    Prompter::Buttons::Ok, Prompter::Icon::Warning, kTip);

@@ -67,9 +67,13 @@ inline constexpr SettingKey searchAddress{kSetting, "searchurl", "https://www.ba
 // The reference tools.
 inline constexpr SettingKey symbolSet{kSetting, "huhaolist", "0", 0, 1000}; // the symbol set last shown
 inline constexpr SettingKey reminderText{kSetting, "tipinfor"};   // what the reminder says
-// Where the Help menu's mail and home-page items lead.
-inline constexpr SettingKey homePage{kSetting, "homepage", "https://quillet.example.org/"};
-inline constexpr SettingKey mailAddress{kSetting, "mailaddress", "quillet@example.org"};
+// The project's own address: its page (with the README) is the home page, its issue tracker is where
+// faults are reported.
+inline constexpr const char *kProjectAddress = "https://github.com/quillet/quillet";
+inline QString issueTrackerAddress() { return QString::fromLatin1(kProjectAddress) + QStringLiteral("/issues"); }
+// Where the Help menu's mail and home-page items lead. No mail address: the issue tracker stands for it.
+inline constexpr SettingKey homePage{kSetting, "homepage", kProjectAddress};
+inline constexpr SettingKey mailAddress{kSetting, "mailaddress"};
 
 // The recent-file list: keys "history(0)" … in this section.
 inline constexpr const char *kRecentSection = "recent";

@@ -3,6 +3,7 @@
 #include "app/web/webcommands.h"
 
 #include "app/commands/commandmap.h"
+#include "app/commands/desktopopen.h"
 #include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/session/documentlifecycle.h"
@@ -158,7 +159,8 @@ void searchTheWeb(CommandContext &ctx, CommandMap &map)
         QStringLiteral("搜索网上资源"), ctx.editor.selText());
     if (!keyword || keyword->isEmpty())
         return;
-    QDesktopServices::openUrl(searchUrl(ctx.settings, *keyword));
+    if (!openOnDesktop(ctx.prompter, searchUrl(ctx.settings, *keyword)))
+        return;
     // From now on copied text is meant to land at the end of the document.
     QAction *capture = map.action(QStringLiteral("mnopaste"));
     if (!capture || capture->isChecked())

@@ -172,6 +172,22 @@ private Q_SLOTS:
         QCOMPARE(catcher.opened.last().scheme(), u"https"_s);
     }
 
+    // Offscreen, as on a desktop without a browser or xdg-open, nothing takes the address: the user
+    // is told so, and clipboard capture is not switched on for a page that never opened.
+    void webSearchWithoutBrowserSaysSo()
+    {
+        Session s;
+        s.start();
+        s.prompter.enqueue(u"关键词"_s);
+        s.trigger(u"mnfwebzy"_s);
+        QCOMPARE(s.prompter.shown().size(), 2);
+        const auto &box = s.prompter.shown().last();
+        QCOMPARE(box.kind, platform::ScriptedPrompter::Shown::Kind::Message);
+        QVERIFY2(box.text.contains(u"没有找到网页浏览器或 xdg-open"_s), qPrintable(box.text));
+        QVERIFY2(box.text.contains(u"https://www.baidu.com/baidu?ie=utf-8&word=关键词"_s), qPrintable(box.text));
+        QVERIFY(!s.action(u"mnopaste"_s)->isChecked());
+    }
+
     void pageWindowDefaultsAndConversion()
     {
         QTemporaryDir books;
