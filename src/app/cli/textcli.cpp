@@ -19,6 +19,7 @@
 #include "richtext/rtf.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -97,6 +98,50 @@ QList<TextCommand> textCommands()
 
 namespace {
 
+// The plain optional arguments a command's help line shows ("[MARKS]", "[WIDTH]", "[KEY]"), in order;
+// options ("[--tones]") are not among them.
+QStringList plainOptionals(const TextCommand &command)
+{
+    QStringList names;
+    const QString args = QString::fromLatin1(command.args);
+    for (qsizetype open = args.indexOf(u'['); open >= 0; open = args.indexOf(u'[', open + 1)) {
+        qsizetype close = open + 1;
+        while (close < args.size() && (args[close].isUpper() || args[close].isDigit() || args[close] == u'-'))
+            ++close;
+        if (close > open + 1 && close < args.size() && args[close] == u']' && args[open + 1].isUpper())
+            names.append(args.mid(open + 1, close - open - 1));
+    }
+    return names;
+}
+
+// "--marks=。！" for MARKS, "--width=20" for WIDTH, "--date=…" for YYYY-MM-DD.
+QString optionFor(const QString &placeholder)
+{
+    return placeholder == u"YYYY-MM-DD" ? QStringLiteral("--date") : QStringLiteral("--") + placeholder.toLower();
+}
+
+// Whether a word may stand for a plain optional argument without its option: only where it cannot
+// be a file's name. A word naming an existing file never does; a number (WIDTH, KEY) may, a single
+// character (CHAR; DELIM, where "T" is a tab) may, punctuation without letters, digits or a slash
+// (MARKS, DELIM) may, and a date of digits and dashes may. Anything else is a file: a mistyped name
+// is then reported missing instead of becoming the argument.
+bool mayBePlainArgument(const QString &placeholder, const QString &word)
+{
+    if (word.isEmpty() || word == u"-" || QFileInfo::exists(word))
+        return false;
+    const auto all = [&word](auto pred) { return std::all_of(word.cbegin(), word.cend(), pred); };
+    if (placeholder == u"WIDTH" || placeholder == u"KEY") {
+        const QStringView digits = word.startsWith(u'-') ? QStringView(word).mid(1) : QStringView(word);
+        return !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    }
+    const bool oneCharacter = word.size() == 1 || (word.size() == 2 && word[0].isHighSurrogate() && word[1].isLowSurrogate());
+    if (placeholder == u"CHAR" || (placeholder == u"DELIM" && oneCharacter))
+        return oneCharacter;
+    if (placeholder == u"YYYY-MM-DD")
+        return all([](QChar c) { return (c >= u'0' && c <= u'9') || c == u'-'; });
+    return all([](QChar c) { return !c.isLetterOrNumber() && c != u'/' && c != u'\\'; });
+}
+
 QString helpText(const QList<TextCommand> &commands)
 {
     QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--force]\n"
@@ -109,7 +154,13 @@ QString helpText(const QList<TextCommand> &commands)
                                  "suggest.\n"
                                  "encrypt and decrypt ask for the password at the terminal, or read the first\n"
                                  "line of --password-file FILE; KEY, a number on the command line, is for the\n"
-                                 "old number format only (--legacy).\n\ncommands:\n");
+                                 "old number format only (--legacy).\n"
+                                 "An optional argument in capitals is given as an option: --marks=MARKS,\n"
+                                 "--width=WIDTH, --char=CHAR, --delim=DELIM, --key=KEY, --date=YYYY-MM-DD.\n"
+                                 "Without its option a word is taken for it only when it cannot name a file:\n"
+                                 "a number for WIDTH and KEY, one character for CHAR, punctuation for MARKS\n"
+                                 "and DELIM, digits and dashes for a date, and never an existing file; every\n"
+                                 "other word is a file.\n\ncommands:\n");
     constexpr qsizetype kHeadWidth = 28;
     constexpr qsizetype kLineWidth = 78;
     const QString captionIndent(2 + kHeadWidth, u' ');
@@ -249,6 +300,9 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     const bool secret = name == u"encrypt" || name == u"decrypt";
 
     QStringList positional;
+    qsizetype afterDashes = -1; // where the words after "--" begin: files, whatever they look like
+    const QStringList plain = plainOptionals(command);
+    QHash<QString, QString> named; // "--marks" → its value
     bool inPlace = false, force = false, legacy = false;
     QString passwordFile;
     QString outPath;
@@ -286,7 +340,11 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             outPath = args[++i];
         } else if (a == u"--") {
             positional += args.mid(i + 1);
+            afterDashes = positional.size() - (args.size() - i - 1);
             break;
+        } else if (const qsizetype eq = a.indexOf(u'='); a.startsWith(u"--") && eq > 2
+                   && std::any_of(plain.cbegin(), plain.cend(), [&](const QString &p) { return optionFor(p) == a.left(eq); })) {
+            named.insert(a.left(eq), a.mid(eq + 1));
         } else if (a.startsWith(u'-') && a != u"-" && !(command.minArgs > positional.size() || command.maxArgs > positional.size())) {
             return usageError(io.err, QStringLiteral("unknown option '%1'").arg(a));
         } else {
@@ -303,23 +361,48 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         return usageError(io.err, QStringLiteral("%1 needs %2 before the files ('%3' is a file)")
                                       .arg(command.commandName(), QString::fromLatin1(command.args), positional.last()));
 
-    // Optional arguments are taken as far as they go; what is left are files. A generator takes
-    // every word as an argument.
-    const qsizetype argCount = command.generator ? std::min<qsizetype>(positional.size(), command.maxArgs)
-                                                 : std::min<qsizetype>(positional.size(), command.minArgs);
+    // Required arguments come first. Optional ones are options; a word is taken for a plain optional
+    // argument without its option only where it cannot be a file (mayBePlainArgument). Every other
+    // word is a file, so a mistyped name is reported as a missing file instead of being used.
+    const qsizetype argCount = command.generator && plain.isEmpty() ? std::min<qsizetype>(positional.size(), command.maxArgs)
+                                                                   : std::min<qsizetype>(positional.size(), command.minArgs);
     QStringList cmdArgs = positional.mid(0, argCount);
-    QStringList files = positional.mid(argCount);
-    if (!command.generator && command.maxArgs > command.minArgs) {
-        // An optional argument is one that does not name an existing file, nor standard input.
-        // An option the help shows with a value ("--dict FILE") takes the next word even when that
-        // names a file.
+    QStringList files;
+    QStringList rest = positional.mid(argCount);
+    const auto isFileWord = [&](qsizetype index) { return afterDashes >= 0 && argCount + index >= afterDashes; };
+    if (!plain.isEmpty()) {
+        qsizetype next = 0;
+        for (const QString &placeholder : plain) {
+            if (cmdArgs.size() >= command.maxArgs)
+                break;
+            if (named.contains(optionFor(placeholder))) {
+                cmdArgs.append(named.value(optionFor(placeholder)));
+            } else if (next < rest.size() && !isFileWord(next) && mayBePlainArgument(placeholder, rest[next])) {
+                cmdArgs.append(rest[next++]);
+            } else {
+                break;
+            }
+        }
+        files = rest.mid(next);
+        if (command.generator && !files.isEmpty())
+            return usageError(io.err, QStringLiteral("'%1' is no %2 for %3, which reads no files (give it as %4=…)")
+                                          .arg(files.first(), plain.first(), command.commandName(), optionFor(plain.first())));
+    } else if (!command.generator && command.maxArgs > command.minArgs) {
+        // Options only: a word starting with "-" is one, and so is the word after an option the help
+        // shows with a value ("--dict FILE", "--sep X"), even when that names a file.
         const auto wantsValue = [&](const QStringList &taken) {
             return !taken.isEmpty() && taken.last().startsWith(u"--")
                    && QString::fromLatin1(command.args).contains(taken.last() + u' ');
         };
-        while (cmdArgs.size() < command.maxArgs && !files.isEmpty() && files.first() != u"-"
-               && (!QFile::exists(files.first()) || wantsValue(cmdArgs)))
-            cmdArgs.append(files.takeFirst());
+        for (qsizetype k = 0; k < rest.size(); ++k) {
+            const QString &word = rest[k];
+            if (!isFileWord(k) && (wantsValue(cmdArgs) || (word.startsWith(u'-') && word != u"-")))
+                cmdArgs.append(word);
+            else
+                files.append(word);
+        }
+    } else {
+        files = rest;
     }
     if (command.generator) {
         if (!files.isEmpty())

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTest::newRow("empty output path") << QStringList{u"text"_s, u"-o"_s, QString()};
         QTest::newRow("negative copies") << QStringList{u"clone"_s, u"-1"_s};
         QTest::newRow("negative list length") << QStringList{u"number-list"_s, u"-1"_s};
-        QTest::newRow("bad key before any file") << QStringList{u"decrypt"_s, u"abc"_s, write(u"k.txt"_s, " 97 ")};
+        QTest::newRow("bad key before any file") << QStringList{u"decrypt"_s, u"--key=abc"_s, write(u"k.txt"_s, " 97 ")};
         // Reading standard input here would look like a hang.
         QTest::newRow("argument missing, file given") << QStringList{u"delete-chars"_s, write(u"chars.txt"_s, "abc")};
     }
@@ -463,6 +463,56 @@ private Q_SLOTS:
         QCOMPARE(dash.status, 0);
         QCOMPARE(dash.out, implicit.out);
         QVERIFY(!dash.out.isEmpty());
+    }
+
+    // Optional arguments are options; a word that could be a file is one, so a mistyped name is
+    // reported missing instead of being taken for the argument (and standard input read).
+    void mistypedFileIsNoArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("named"); // in the one line of error
+        QTest::newRow("marks") << QStringList{u"reflow-punct"_s, u"missing.txt"_s} << 1 << "missing.txt"_ba;
+        QTest::newRow("options only") << QStringList{u"pinyin"_s, u"missing.txt"_s} << 1 << "missing.txt"_ba;
+        QTest::newRow("width") << QStringList{u"columns-to-rows"_s, u"missing.txt"_s} << 1 << "missing.txt"_ba;
+        QTest::newRow("delimiter") << QStringList{u"table"_s, u"notes"_s} << 1 << "notes"_ba;
+        QTest::newRow("file after a word") << QStringList{u"reflow-punct"_s, u"missing"_s} << 1 << "missing"_ba;
+        QTest::newRow("generator given a word") << QStringList{u"separator-line"_s, u"adir"_s} << 2 << "adir"_ba;
+    }
+    void mistypedFileIsNoArgument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QByteArray, named);
+        const Run r = run(args, "stdin\r\n"_ba);
+        QCOMPARE(r.status, status);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains(QByteArray("'" + named + "'")) || r.err.contains(QByteArray(named + ":")), r.err.constData());
+    }
+
+    // Each optional argument given as an option does what the word alone does where it cannot be a file.
+    void optionalArgumentForms_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<QStringList>("word");
+        QTest::newRow("marks") << QStringList{u"reflow-punct"_s, u"--marks=。"_s} << QStringList{u"reflow-punct"_s, u"。"_s};
+        QTest::newRow("width") << QStringList{u"columns-to-rows"_s, u"--width=3"_s} << QStringList{u"columns-to-rows"_s, u"3"_s};
+        QTest::newRow("delimiter") << QStringList{u"table"_s, u"--delim=,"_s} << QStringList{u"table"_s, u","_s};
+        QTest::newRow("character") << QStringList{u"separator-line"_s, u"--char=*"_s} << QStringList{u"separator-line"_s, u"*"_s};
+    }
+    void optionalArgumentForms()
+    {
+        QFETCH(QStringList, option);
+        QFETCH(QStringList, word);
+        const QString file = write(u"forms.txt"_s, "甲,乙。丙\r\n丁,戊\r\n"_ba);
+        const bool generator = option.first() == u"separator-line";
+        const Run byOption = run(generator ? option : option + QStringList{file});
+        const Run byWord = run(generator ? word : word + QStringList{file});
+        QCOMPARE(byOption.status, 0);
+        QCOMPARE(byOption.out, byWord.out);
+        QVERIFY(!byOption.out.isEmpty());
+        QVERIFY(byOption.err.isEmpty());
     }
 
     // A failure that depends on the file names the file, says why, and leaves the others done.
