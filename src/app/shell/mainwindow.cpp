@@ -118,6 +118,9 @@ void Frmmain::connectEditor()
     connect(&m_lineCountRetry, &QTimer::timeout, this, &Frmmain::showLinePanels);
     connect(m_history, &EditHistory::refreshed, &m_statusRefresh, qOverload<>(&QTimer::start));
     connect(m_editor.get(), &platform::EditorControl::selChanged, &m_statusRefresh, qOverload<>(&QTimer::start));
+    // A document opened with the caret where it already was moves no selection, yet the font and
+    // size boxes must show the new text's.
+    connect(m_doc, &DocumentLifecycle::documentReplaced, &m_statusRefresh, qOverload<>(&QTimer::start));
     connect(m_editor.get(), &platform::EditorControl::mouseReleased, this, [this](QMouseEvent *e) {
         if (e->button() == Qt::LeftButton) {
             m_status->showMessage(selectedCountText(m_editor->selLength()));

@@ -288,6 +288,18 @@ private Q_SLOTS:
         QCOMPARE(e.selFontSize(), std::optional<double>(36));
     }
 
+    // Opened, an RTF document's size shows in the size box for the text at the caret, not the
+    // editor's own size.
+    void sizeBoxFollowsAnOpenedDocument()
+    {
+        Session s;
+        const QString path = s.write(u"big.rtf"_s, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\b Bold twelve\\par}");
+        QVERIFY(s.window->document().openDocument(path));
+        QComboBox *sizes = s.window->findChild<QComboBox *>(u"listfont_1"_s);
+        QCOMPARE(s.editor().selStart(), 0);
+        QTRY_COMPARE(sizes->currentText(), u"12"_s);
+    }
+
     void clearFormattingKeepsIndents()
     {
         Session s;
