@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,16 +77,28 @@ Frmclip::Frmclip(platform::Prompter &prompter, QWidget *mainWindow)
     m_clearAll = new QPushButton(QStringLiteral("全清空"), this);
     m_clearAll->setObjectName(QStringLiteral("Cmdclear_0"));
     m_clearAll->setGeometry(0, 0, width * 2 / 5, rowHeight);
-    // The number box sits over the gap in the caption, so the two read as one phrase.
-    m_clearOne = new QPushButton(QStringLiteral("清空第      个"), this);
+    // The number box sits in a gap of the caption, so the two read as one phrase: "清空第 [5] 个".
+    // The gap is made of as many blanks as the box needs in the button's own font, so the box
+    // covers no character whatever the font.
+    m_clearOne = new QPushButton(this);
     m_clearOne->setObjectName(QStringLiteral("Cmdclear_1"));
     m_clearOne->setGeometry(width * 2 / 5, 0, width - width * 2 / 5, rowHeight);
     m_number = new QComboBox(this);
     m_number->setObjectName(QStringLiteral("Combo1"));
     m_number->setEditable(true);
     m_number->setEditText(QStringLiteral("1"));
-    const int numberWidth = m_clearOne->width() * 2 / 5;
-    m_number->setGeometry(m_clearOne->x() + (m_clearOne->width() - numberWidth) / 2, 1, numberWidth, rowHeight - 2);
+    const QFontMetrics metrics(m_clearOne->font());
+    const QString head = QStringLiteral("清空第"), tail = QStringLiteral("个");
+    const int words = metrics.horizontalAdvance(head) + metrics.horizontalAdvance(tail);
+    const int margin = 3;
+    const int numberWidth = std::max(16, std::min(m_clearOne->width() * 2 / 5, m_clearOne->width() - words - 4 * margin));
+    const int blank = std::max(1, metrics.horizontalAdvance(u' '));
+    const QString caption = head + QString((numberWidth + 2 * margin + blank - 1) / blank, u' ') + tail;
+    m_clearOne->setText(caption);
+    // A push button draws its caption centred.
+    const int textLeft = m_clearOne->x() + (m_clearOne->width() - metrics.horizontalAdvance(caption)) / 2;
+    const int gap = metrics.horizontalAdvance(caption) - words;
+    m_number->setGeometry(textLeft + metrics.horizontalAdvance(head) + (gap - numberWidth) / 2, 1, numberWidth, rowHeight - 2);
     connect(m_clearAll, &QPushButton::clicked, this, &Frmclip::clearAll);
     connect(m_clearOne, &QPushButton::clicked, this, &Frmclip::clearOne);
 

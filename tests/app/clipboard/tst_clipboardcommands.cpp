@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -168,6 +169,23 @@ private Q_SLOTS:
         // The declined title is not asked about again every second.
         s.tick();
         QCOMPARE(s.messages().size(), 1);
+    }
+
+    // The number box sits in the gap of "清空第 … 个" and covers none of its characters.
+    void numberBoxLeavesTheCaptionReadable()
+    {
+        Session s;
+        s.trigger(u"mntclipboard"_s);
+        app::Frmclip *w = s.slotWindow();
+        auto *button = s.control<QPushButton>(w, u"Cmdclear_1"_s);
+        auto *box = s.control<QComboBox>(w, u"Combo1"_s);
+        const QString caption = button->text();
+        QVERIFY(caption.startsWith(u"清空第 "_s) && caption.endsWith(u" 个"_s));
+        const QFontMetrics m(button->font());
+        const int textLeft = button->x() + (button->width() - m.horizontalAdvance(caption)) / 2;
+        QVERIFY(box->x() >= textLeft + m.horizontalAdvance(u"清空第"_s));
+        QVERIFY(box->geometry().right() < textLeft + m.horizontalAdvance(caption) - m.horizontalAdvance(u"个"_s));
+        QVERIFY(box->width() >= 16);
     }
 
     void slotsFillAndClear()
