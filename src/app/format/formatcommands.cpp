@@ -353,7 +353,7 @@ private:
         const richtext::EmbeddedFileKind kind = richtext::embeddedFileKind(name, object->bytes);
         const QString title = QStringLiteral("嵌入的文件");
         if (kind.opening == richtext::EmbeddedOpening::SaveOnly) {
-            const QString text = QStringLiteral("嵌入的文件“%1”（%2）是程序、脚本或启动器，打开它就会运行它，因此不予打开。\n\n要把它另存为…一个文件吗？")
+            const QString text = QStringLiteral("嵌入的文件“%1”（%2）是程序、脚本或启动器，打开它就会运行它，因此不予打开。\n\n要把它另存为文件吗？")
                                      .arg(name, kind.type);
             if (m_ctx.prompter.message(text, Prompter::Buttons::YesNo, Prompter::Icon::Warning, title) == Prompter::Answer::Yes)
                 saveObject(name, object->bytes);
