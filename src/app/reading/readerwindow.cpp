@@ -416,7 +416,10 @@ void Frmread::goToRememberedLine()
     if (!ok || line < 0)
         return;
     const std::optional<reading::ChapterPlace> place = reading::chapterPlaceFromSetting(m_settings.read(keys::readerChapter), line);
-    goToLine(place ? reading::lineOfPlace(chapters(), *place) : line);
+    const int target = place ? reading::lineOfPlace(chapters(), *place) : line;
+    // The same text in the same font and width: the offset already stands exactly where it was.
+    if (target != topLine())
+        goToLine(target);
 }
 
 const QList<reading::ChapterMark> &Frmread::chapters()

@@ -83,7 +83,8 @@ inline constexpr SettingKey readerBackColor{kSetting, "rbcolor", "", 0, 0xFFFFFF
 inline constexpr SettingKey readerFontSize{kSetting, "rbfsize", "", 1, 1000};
 inline constexpr SettingKey readerLoop{kSetting, "round"};        // missing: on
 inline constexpr SettingKey readerSpeed{kSetting, "readspeed", "", 1, 1000};
-inline constexpr SettingKey readerTop{kSetting, "top", "", 0, 1e9};
+// Twips; negative once the text has moved up, positive when it was moved down.
+inline constexpr SettingKey readerTop{kSetting, "top", "", -1e9, 1e9};
 inline constexpr SettingKey readerHistory{kRecentSection, "history(3)"};
 // Where 记住状态 left off by paragraph and chapter, so the place is found again whatever the font and
 // the window's width, and after lines came or went in the chapters before it.

@@ -95,6 +95,7 @@ private Q_SLOTS:
     void readerStepsThroughTheFileList_data();
     void readerStepsThroughTheFileList();
     void readerRemembersAndLoadsThePosition();
+    void readerGoesByChapter();
     void readerLeavesOnEscape();
     void readerSavesSpeedAndLoopOnlyOnLeaving();
     void readerFontSizeDoublesAndHalves();
@@ -212,6 +213,68 @@ void TestReadingCommands::readerRemembersAndLoadsThePosition()
     QCOMPARE(r->top(), -600.0);
     QCOMPARE(r->textControl().text(), lines(200));
     QCOMPARE(r->windowTitle(), book);
+}
+
+// A volume on line 0 and three chapters of 40 lines (on lines 1, 42 and 83); extra lines of
+// prose at the start of the first chapter move the later ones down.
+QString chaptersText(int extra)
+{
+    QStringList l{u"卷一 上"_s};
+    for (int c = 1; c <= 3; ++c) {
+        l << u"第%1章 名"_s.arg(c);
+        for (int i = 0; i < 40 + (c == 1 ? extra : 0) + (c == 3 ? 150 : 0); ++i)
+            l << u"　　读书。"_s;
+    }
+    return l.join(u"\r\n"_s);
+}
+
+// Ctrl+PageDown and Ctrl+PageUp step by heading, the 章节 menu goes to the one picked, and 记住状态
+// keeps the chapter: the place is found again after lines were added before it.
+void TestReadingCommands::readerGoesByChapter()
+{
+    Session s;
+    const QString book = s.write(u"book.txt"_s, chaptersText(0).toUtf8());
+    QVERIFY(s.window->openFile(book));
+    s.trigger(u"mntread"_s);
+    app::Frmread *r = s.reader();
+    QWidget *text = r->textControl().widget();
+    QTest::keyClick(text, Qt::Key_PageDown, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_PageDown, Qt::ControlModifier);
+    QCOMPARE(r->topLine(), 42);
+    QVERIFY(r->top() < 0);
+    QTest::keyClick(text, Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(r->topLine(), 1);
+
+    auto *chapters = r->menu()->findChild<QMenu *>(u"rchapters"_s);
+    QVERIFY(chapters);
+    Q_EMIT chapters->aboutToShow();
+    QCOMPARE(chapters->actions().size(), 1);
+    QMenu *volume = chapters->actions().first()->menu();
+    QVERIFY(volume);
+    QCOMPARE(volume->title(), u"卷一 上"_s);
+    QStringList titles;
+    QAction *third = nullptr;
+    for (QAction *a : volume->actions()) {
+        if (a->isSeparator())
+            continue;
+        titles << a->text();
+        if (a->text() == u"第3章 名"_s)
+            third = a;
+        // The chapter being read is checked.
+        QVERIFY2(a->isChecked() == (a->text() == u"第1章 名"_s), qPrintable(a->text()));
+    }
+    QCOMPARE(titles, (QStringList{u"卷一 上"_s, u"第1章 名"_s, u"第2章 名"_s, u"第3章 名"_s}));
+    third->trigger();
+    QCOMPARE(r->topLine(), 83);
+
+    s.item(r, u"rmemery"_s);
+    s.item(r, u"rexit"_s);
+    QTRY_VERIFY(!s.reader());
+    s.write(u"book.txt"_s, chaptersText(10).toUtf8());
+    s.trigger(u"mntread"_s);
+    r = s.reader();
+    s.item(r, u"rhistry"_s);
+    QCOMPARE(r->topLine(), 93);
 }
 
 void TestReadingCommands::readerLeavesOnEscape()
