@@ -41,6 +41,8 @@ public:
     ~FrmPreview() override;
 
     int currentPage() const;
+    // The pages shown, laid out as printing lays them out.
+    const printing::PrintLayout &layout() const { return *m_layout; }
 
 Q_SIGNALS:
     void printRequested();

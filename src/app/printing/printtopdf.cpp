@@ -2,7 +2,7 @@
 #include "app/printing/printtopdf.h"
 
 #include "app/session/documentlifecycle.h"
-#include "app/settings/settingskeys.h"
+#include "app/session/editorfont.h"
 #include "app/settings/settingsstore.h"
 #include "document/atomicwrite.h"
 #include "platform/editorcontrol.h"
@@ -66,14 +66,7 @@ int printFileToPdf(const QStringList &args, QIODevice &err)
     SettingsStore batchSettings(scratch.filePath(QStringLiteral("quillet.ini")));
     BatchPrompter prompter;
     platform::EditorControl editor;
-    QFont font = editor.font();
-    const QString family = userSettings.read(keys::fontName);
-    const std::optional<double> size = userSettings.readNumber(keys::fontSize);
-    if (!family.isEmpty())
-        font.setFamily(family);
-    if (size)
-        font.setPointSizeF(*size);
-    editor.setFont(font);
+    editor.setFont(storedEditorFont(userSettings, editor.font()));
 
     DocumentLifecycle document(editor, prompter, batchSettings);
     if (!document.openDocument(QDir::current().absoluteFilePath(file))) {

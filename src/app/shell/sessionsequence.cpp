@@ -3,6 +3,7 @@
 
 #include "app/commands/commandmap.h"
 #include "app/session/documentlifecycle.h"
+#include "app/session/editorfont.h"
 #include "app/session/edithistory.h"
 #include "app/session/recentfiles.h"
 #include "app/settings/datapaths.h"
@@ -122,14 +123,7 @@ void SessionSequence::fillFontList()
 void SessionSequence::restoreFont()
 {
     platform::EditorControl &editor = m_parts.editor;
-    const QString fontName = m_parts.settings.read(keys::fontName);
-    const std::optional<double> fontSize = m_parts.settings.readNumber(keys::fontSize);
-    QFont font = editor.font();
-    // With none stored the text shows in the editor's design font, 宋体, as the font box says.
-    font.setFamily(fontName.isEmpty() ? QStringLiteral("宋体") : fontName);
-    if (fontSize)
-        font.setPointSizeF(*fontSize);
-    editor.setFont(font);
+    editor.setFont(storedEditorFont(m_parts.settings, editor.font()));
     if (const std::optional<double> stored = m_parts.settings.readNumber(keys::backColor)) {
         const int colour = int(*stored);
         editor.setBackColor(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
