@@ -92,6 +92,14 @@ std::unique_ptr<QMessageBox> messageBox(const QString &text, Prompter::Buttons b
     return box;
 }
 
+std::unique_ptr<QMessageBox> alertBox(const QString &text, const QString &title, QWidget *parent)
+{
+    auto box = messageBox(text, Prompter::Buttons::Ok, Prompter::Icon::Information, title, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box;
+}
+
 std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                                        QWidget *parent)
 {
@@ -105,6 +113,12 @@ std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &tit
     for (QLabel *label : box->findChildren<QLabel *>())
         label->setTextFormat(Qt::PlainText);
     return box;
+}
+
+void QtPrompter::alert(const QString &text, const QString &title)
+{
+    const std::unique_ptr<QMessageBox> box = alertBox(text, title, m_parent);
+    box->exec();
 }
 
 Prompter::Answer QtPrompter::message(const QString &text, Buttons buttons, Icon icon, const QString &title)

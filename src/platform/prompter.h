@@ -31,6 +31,9 @@ public:
     virtual ~Prompter() = default;
 
     virtual Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) = 0;
+    // An alarm: an information box with OK that stays above every window and blocks the program's
+    // windows until it is answered, wherever the user is working.
+    virtual void alert(const QString &text, const QString &title) { message(text, Buttons::Ok, Icon::Information, title); }
     // nullopt when cancelled.
     virtual std::optional<QString> input(const QString &prompt, const QString &title,
                                          const QString &defaultText) = 0;
@@ -85,6 +88,8 @@ QString toQtFilter(const QString &pipeFilter);
 // texts are plain: a file named "<font size=7>BIG.txt" shows by its name, not as big letters.
 std::unique_ptr<QMessageBox> messageBox(const QString &text, Prompter::Buttons buttons, Prompter::Icon icon,
                                         const QString &title, QWidget *parent = nullptr);
+// The alarm's box: as messageBox with OK, application-modal and above all windows.
+std::unique_ptr<QMessageBox> alertBox(const QString &text, const QString &title, QWidget *parent = nullptr);
 std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                                        QWidget *parent = nullptr);
 
@@ -95,6 +100,7 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     Answer message(const QString &text, Buttons buttons, Icon icon, const QString &title) override;
+    void alert(const QString &text, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFile(const QString &title, const QString &filter, const QString &dir) override;
     QStringList openFiles(const QString &title, const QString &filter, const QString &dir) override;

@@ -30,6 +30,18 @@ private Q_SLOTS:
         QCOMPARE(platform::toQtFilter(pipe), qt);
     }
 
+    // The alarm stays above every window and holds the program until it is answered.
+    void alarmBoxStaysOnTop()
+    {
+        const auto box = platform::alertBox(u"   开会"_s, u"小闹钟"_s);
+        QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->text(), u"   开会"_s);
+        QCOMPARE(box->windowTitle(), u"小闹钟"_s);
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
     // Names of files and text from documents reach the boxes; markup in them shows as typed.
     void boxesShowTextPlainly_data()
     {

@@ -183,8 +183,7 @@ void ReferenceCommands::tick(const QDateTime &now)
     if (m_ctx.window)
         m_ctx.window->showMaximized();
     QApplication::beep();
-    m_ctx.prompter.message(QStringLiteral("   ") + m_ctx.settings.read(keys::reminderText), Prompter::Buttons::Ok,
-                           Prompter::Icon::Information, QStringLiteral("小闹钟"));
+    m_ctx.prompter.alert(QStringLiteral("   ") + m_ctx.settings.read(keys::reminderText), QStringLiteral("小闹钟"));
 }
 
 void ReferenceCommands::spellCheck()
