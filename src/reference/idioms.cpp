@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reference/idioms.h"
 
-#include <QRegularExpression>
+#include "textcore/chars.h"
 
 namespace reference {
 
 QStringList idiomEntries(const QString &fileText)
 {
-    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList entries = fileText.split(kBreak, Qt::SkipEmptyParts);
+    QStringList entries = textcore::splitAtLineEnds(fileText, true);
     // A file saved with a byte-order mark as its first character still begins with its first idiom.
     if (!entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF))) {
         entries.first().remove(0, 1);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reference/proofing.h"
 
-#include <QRegularExpression>
+#include "textcore/chars.h"
 
 namespace reference {
 
@@ -32,9 +32,8 @@ QString replaceEvery(const QString &text, const QString &word, const QString &wi
 
 QList<ProofEntry> proofEntries(const QString &fileText)
 {
-    static const QRegularExpression kBreak(QStringLiteral("\r\n|\r|\n"));
     QList<ProofEntry> entries;
-    QStringList lines = fileText.split(kBreak, Qt::SkipEmptyParts);
+    QStringList lines = textcore::splitAtLineEnds(fileText, true);
     if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
         lines.first().remove(0, 1);
     for (const QString &line : std::as_const(lines)) {

@@ -19,6 +19,8 @@ private Q_SLOTS:
         QTest::newRow("empty lines skipped") << u"\r\n甲乙丙丁\r\n\r\n\r\n戊己庚辛"_s << QStringList{u"甲乙丙丁"_s, u"戊己庚辛"_s};
         QTest::newRow("byte-order mark dropped") << u"\uFEFF甲乙丙丁"_s << QStringList{u"甲乙丙丁"_s};
         QTest::newRow("empty file") << QString() << QStringList{};
+        QTest::newRow("lone surrogate in a line") << u"甲乙\r\n"_s + QChar(0xDB00) + u"丙\r\n丁"_s
+                                                  << QStringList{u"甲乙"_s, QChar(0xDB00) + u"丙"_s, u"丁"_s};
     }
     void entries()
     {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell/windowrules.h"
 
-#include <QRegularExpression>
+#include "textcore/chars.h"
 
 #include <algorithm>
 #include <climits>
@@ -271,8 +271,7 @@ QStringList sortedFontNames(QStringList names)
 
 QStringList readFontList(const QByteArray &fileBytes)
 {
-    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
-    return sortedFontNames(document::decodeDetect(fileBytes).split(lineBreak));
+    return sortedFontNames(textcore::splitAtLineEnds(document::decodeDetect(fileBytes)));
 }
 
 QByteArray writeFontList(const QStringList &families, document::CodePage cp)

@@ -268,6 +268,11 @@ private Q_SLOTS:
         QTest::newRow("repeats-and-gaps") << u"楷体\r\n\r\n楷体\r\n仿宋\r\n\r\n"_s.toUtf8()
                                           << QStringList{u"仿宋"_s, u"楷体"_s};
         QTest::newRow("empty") << QByteArray() << QStringList();
+        QByteArray damaged("\xFF\xFE");
+        const QString lone = u"宋体\r\n"_s + QChar(0xDB00) + u"x\r\nArial\r\n"_s;
+        damaged.append(reinterpret_cast<const char *>(lone.utf16()), lone.size() * 2);
+        QTest::newRow("utf16 holding a lone surrogate")
+            << damaged << app::sortedFontNames({u"宋体"_s, QChar(0xDB00) + u"x"_s, u"Arial"_s});
     }
 
     void readFontList()
