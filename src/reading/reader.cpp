@@ -75,7 +75,9 @@ QString readerHelpText()
            + QStringLiteral("3.如果文件显示不下请点按<加长页面>菜单加长页面; ") + crlf + crlf
            + QStringLiteral("4.记住状态和载入历史功能可让你快速找到上次阅读文章的段落位置;") + crlf + crlf
            + QStringLiteral("5.若先打开文本朗读功能,并设定好速度则可让电脑一边朗读一边播放;") + crlf + crlf
-           + QStringLiteral("6.或者你也可以在主程序中打开音乐一边阅读一边听音乐!");
+           + QStringLiteral("6.或者你也可以在主程序中打开音乐一边阅读一边听音乐!") + crlf + crlf
+           + QStringLiteral("7.右键菜单的<章节>可跳到任一章节,Ctrl+PageDown到下一章,Ctrl+PageUp") + crlf
+           + QStringLiteral("　回到本章开头或上一章。");
 }
 
 } // namespace reading
