@@ -381,9 +381,13 @@ void EditorWidget::insertFromMimeData(const QMimeData *source)
     }
     if (!selectionEditable())
         return;
-    m_control->dropProtectionFromInsertion();
     const bool hasText = source->hasText() || source->hasHtml()
         || source->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text"));
+    // A middle click pastes the X selection, which nobody may own: Qt fails on such empty data
+    // instead of inserting nothing.
+    if (!hasText && !source->hasImage() && !source->hasUrls() && source->formats().isEmpty())
+        return;
+    m_control->dropProtectionFromInsertion();
     if (hasText || !source->hasImage()) {
         QTextEdit::insertFromMimeData(source);
         return;
