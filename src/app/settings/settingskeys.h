@@ -46,6 +46,8 @@ inline constexpr SettingKey windowHeight{kSetting, "meHeight", "", 1, 1e6};
 inline constexpr SettingKey fontName{kSetting, "fontname"};
 inline constexpr SettingKey fontSize{kSetting, "fontsize", "", 1, 1000}; // points
 inline constexpr SettingKey backColor{kSetting, "backcolor", "", 0, 0xFFFFFF}; // red in the low byte
+// The view's text colour chosen with 默认显示字体; none: the desktop's.
+inline constexpr SettingKey fontColor{kSetting, "fontcolor", "", 0, 0xFFFFFF}; // red in the low byte
 
 // Switches of the Options and Settings menus ("True"/"False").
 inline constexpr SettingKey startWithPaneHidden{kSetting, "startleft"};

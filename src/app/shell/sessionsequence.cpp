@@ -19,6 +19,7 @@
 #include "platform/prompter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QSet>
+#include <QTextEdit>
 #include <QToolBar>
 
 namespace app {
@@ -128,6 +130,13 @@ void SessionSequence::restoreFont()
         const int colour = int(*stored);
         editor.setBackColor(QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
     }
+    if (const std::optional<double> stored = m_parts.settings.readNumber(keys::fontColor)) {
+        const int colour = int(*stored);
+        QWidget *view = editor.widget();
+        QPalette p = view->palette();
+        p.setColor(QPalette::Text, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
+        view->setPalette(p);
+    }
     if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_0")))
         box->setEditText(editor.font().family());
     if (QComboBox *box = m_parts.commands.fontBox(QStringLiteral("listfont_1")))
@@ -217,6 +226,12 @@ bool SessionSequence::close()
     }
     const QColor back = m_parts.editor.backColor();
     s.write(keys::backColor, QString::number(back.red() | (back.green() << 8) | (back.blue() << 16)));
+    // Only a colour the user chose is kept: the desktop's own may change with its theme.
+    const QWidget *view = m_parts.editor.widget();
+    const QColor text = view->palette().color(QPalette::Text);
+    s.write(keys::fontColor, text == QApplication::palette(view).color(QPalette::Text)
+                                 ? QString()
+                                 : QString::number(text.red() | (text.green() << 8) | (text.blue() << 16)));
     return true;
 }
 

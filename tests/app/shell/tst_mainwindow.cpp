@@ -428,6 +428,26 @@ private Q_SLOTS:
         QVERIFY(s.settings->contains(u"setting"_s, u"backcolor"_s));
     }
 
+    // The text colour chosen with 默认显示字体 comes back at the next start; the desktop's own is
+    // not written down.
+    void textColourIsKept()
+    {
+        Session s({{u"fontcolor"_s, u"255"_s}});
+        s.start();
+        QWidget *view = s.editor().widget();
+        QCOMPARE(view->palette().color(QPalette::Text), QColor(255, 0, 0));
+        QPalette p = view->palette();
+        p.setColor(QPalette::Text, QColor(0, 0, 255));
+        view->setPalette(p);
+        QVERIFY(s.window->close());
+        QCOMPARE(s.settings->read(u"setting"_s, u"fontcolor"_s), u"16711680"_s);
+
+        Session plain;
+        plain.start();
+        QVERIFY(plain.window->close());
+        QCOMPARE(plain.settings->read(u"setting"_s, u"fontcolor"_s, u"none"_s), QString());
+    }
+
     void opensFixtures_data()
     {
         QTest::addColumn<QString>("file");
