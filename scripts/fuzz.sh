@@ -195,6 +195,8 @@ mkdir -p "$build/corpus/plugins"
 "$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
   -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
 # Tables, fields and every kind of picture are all reached within two kilobytes; longer inputs mostly
-# make more cells, each a document of its own, at a fraction of the runs a second.
-exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=2048 \
+# make more cells, each a document of its own, at a fraction of the runs a second. The entropic
+# schedule's bookkeeping over this reader's many features took more time than the runs themselves:
+# without it the runs a second nearly double and coverage a minute is the same.
+exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=2048 -entropic=0 \
   -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"
