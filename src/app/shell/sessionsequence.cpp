@@ -147,14 +147,17 @@ void SessionSequence::restorePlacement()
 {
     QMainWindow &w = m_parts.window;
     QAction *remember = m_parts.commands.action(QStringLiteral("mnswindows"));
+    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     if (!remember || !remember->isChecked()) {
+        // The size it comes back to, and its size where no window manager maximises it.
+        if (screen)
+            w.setGeometry(firstPlacement(screen->availableGeometry()));
         w.setWindowState(w.windowState() | Qt::WindowMaximized);
         return;
     }
     const SettingsStore &s = m_parts.settings;
     const std::optional<double> left = s.readNumber(keys::windowLeft), top = s.readNumber(keys::windowTop),
                                 width = s.readNumber(keys::windowWidth), height = s.readNumber(keys::windowHeight);
-    const QScreen *screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     if (!(left && top && width && height)) {
         if (screen)
             w.setGeometry(firstPlacement(screen->availableGeometry()));
