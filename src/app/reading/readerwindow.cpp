@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <cmath>
 
@@ -68,6 +69,14 @@ Frmread::Frmread(SettingsStore &settings, Prompter &prompter, FilePane &pane, co
 {
     setObjectName(QStringLiteral("Frmread"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The main window owns the reader only so that it goes with it. The reader is a full-screen
+    // window of its own that the user looks for in the task bar, which leaves out windows standing
+    // for another one; so it is nobody's transient.
+    create();
+    if (QWindow *handle = windowHandle())
+        handle->setTransientParent(nullptr);
+    // A task-bar entry with no name until the text first moves would be hard to tell apart.
+    setWindowTitle(source.path.isEmpty() ? QStringLiteral("阅读模式") : source.path);
     setAutoFillBackground(true);
     m_text = std::make_unique<platform::EditorControl>(this);
     QTextEdit *edit = m_text->widget();

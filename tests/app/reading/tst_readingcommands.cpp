@@ -13,10 +13,12 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using Shown = platform::ScriptedPrompter::Shown;
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void readerRemembersAndLoadsThePosition();
     void readerGoesByChapter();
     void readerLeavesOnEscape();
+    void readerIsAWindowOfItsOwn_data();
+    void readerIsAWindowOfItsOwn();
     void readerSavesSpeedAndLoopOnlyOnLeaving();
     void readerFontSizeDoublesAndHalves();
     void speechSelectsEachWordOfTheSelection();
@@ -288,6 +292,33 @@ void TestReadingCommands::readerLeavesOnEscape()
     QTRY_VERIFY(!s.reader());
     QCOMPARE(s.setting(u"setting"_s, u"readspeed"_s), u"300"_s); // left as 返回系统 leaves
     QCOMPARE(s.editor().text(), lines(20));
+}
+
+void TestReadingCommands::readerIsAWindowOfItsOwn_data()
+{
+    QTest::addColumn<QString>("file"); // empty: an untitled document
+    QTest::newRow("untitled") << QString();
+    QTest::newRow("saved") << u"book.txt"_s;
+}
+
+// The full-screen reader shows in the task bar: a normal window that is nobody's transient, with a
+// name, and still gone with the main window.
+void TestReadingCommands::readerIsAWindowOfItsOwn()
+{
+    QFETCH(QString, file);
+    Session s;
+    const QString path = file.isEmpty() ? QString() : s.write(file, lines(3).toUtf8());
+    if (!path.isEmpty())
+        QVERIFY(s.window->openFile(path));
+    s.trigger(u"mntread"_s);
+    QPointer<app::Frmread> r = s.reader();
+    QVERIFY(r && r->isVisible());
+    QCOMPARE(r->windowType(), Qt::Window);
+    QVERIFY(r->windowHandle());
+    QCOMPARE(r->windowHandle()->transientParent(), nullptr);
+    QCOMPARE(r->windowTitle(), path.isEmpty() ? u"阅读模式"_s : path);
+    s.window.reset();
+    QVERIFY(!r);
 }
 
 void TestReadingCommands::readerSavesSpeedAndLoopOnlyOnLeaving()
