@@ -21,28 +21,25 @@ namespace {
 
 // Also the source of the manual page, which the build renders from this text.
 constexpr const char *kUsage =
-    "usage: quillet [FILE]\n"
-    "       quillet --print-to-pdf OUT.pdf FILE\n"
-    "Quillet (墨舟笔记) is a text editor for Chinese prose. It opens GBK/GB18030,\n"
-    "Big5, UTF-8 and UTF-16 text files and RTF documents, keeping each file's\n"
-    "encoding and line ends, and cleans up, reflows and converts long Chinese texts.\n"
+    "用法：quillet [FILE]\n"
+    "      quillet --print-to-pdf OUT.pdf FILE\n"
+    "墨舟笔记（Quillet）是为中文写作而设的文本编辑器。它能打开 GBK/GB18030、\n"
+    "Big5、UTF-8 与 UTF-16 文本文件以及 RTF 文档，保存时保留各文件原有的编码\n"
+    "与换行，并能整理、重排和转换长篇中文文本。\n"
     "\n"
-    "  FILE                        open FILE in the editor; the words of a name\n"
-    "                              with blanks may be given unquoted. Without it\n"
-    "                              the last file or the default folder is shown,\n"
-    "                              as the settings say. Text a crash left unsaved\n"
-    "                              is offered back at the start\n"
-    "  --print-to-pdf OUT.pdf FILE print FILE into OUT.pdf with the default page\n"
-    "                              setup and the editor's font, without a window;\n"
-    "                              exits 1 when FILE cannot be read or OUT.pdf\n"
-    "                              cannot be written, 2 for a wrong command line\n"
-    "  -h, --help                  show this text\n"
-    "  --version                   show the version\n"
+    "  FILE                        在编辑器中打开 FILE；名称中有空格时可不加引号。\n"
+    "                              不给出时按设置显示上次的文件或默认文件夹。\n"
+    "                              崩溃时未保存的文本在下次启动时可以找回\n"
+    "  --print-to-pdf OUT.pdf FILE 不开窗口，按默认页面设置和编辑器字体把 FILE\n"
+    "                              打印到 OUT.pdf；FILE 无法读取或 OUT.pdf 无法\n"
+    "                              写入时退出码为 1，命令行有误时为 2\n"
+    "  -h, --help                  显示本说明\n"
+    "  --version                   显示版本\n"
     "\n"
-    "Settings are kept in $XDG_CONFIG_HOME/quillet/quillet.ini, the user's data\n"
-    "files (phrases, page effects, word lists, recovery copies) in\n"
-    "$XDG_DATA_HOME/quillet; QUILLET_CONFIG_DIR and QUILLET_DATA_DIR name other\n"
-    "folders. quillet-text runs the editor's text commands from the command line.\n";
+    "设置保存在 $XDG_CONFIG_HOME/quillet/quillet.ini，用户的数据文件（常用词语、\n"
+    "网页特效、词表、恢复副本）保存在 $XDG_DATA_HOME/quillet；QUILLET_CONFIG_DIR\n"
+    "与 QUILLET_DATA_DIR 可指定别的文件夹。quillet-text 在命令行上执行编辑器的\n"
+    "文本命令。\n";
 
 } // namespace
 

@@ -452,17 +452,17 @@ QByteArray writeEpub(const Book &book, const BookInfo &info, QString *error)
     zip_error_init(&zerr);
     auto fail = [&](const char *what) {
         if (error)
-            *error = QString::fromUtf8(what) + u": "_s + QString::fromUtf8(zip_error_strerror(&zerr));
+            *error = QString::fromUtf8(what) + u"："_s + QString::fromUtf8(zip_error_strerror(&zerr));
         zip_error_fini(&zerr);
         return QByteArray();
     };
     zip_source_t *memory = zip_source_buffer_create(nullptr, 0, 0, &zerr);
     if (!memory)
-        return fail("cannot make the container");
+        return fail("无法建立压缩包");
     std::unique_ptr<zip_t, ZipCloser> zip(zip_open_from_source(memory, ZIP_TRUNCATE, &zerr));
     if (!zip) {
         zip_source_free(memory);
-        return fail("cannot make the container");
+        return fail("无法建立压缩包");
     }
     // The archive lets go of its source when closed; the book's bytes are read from it after that.
     zip_source_keep(memory);
@@ -476,7 +476,7 @@ QByteArray writeEpub(const Book &book, const BookInfo &info, QString *error)
             if (data)
                 zip_source_free(data);
             zip_error_set(&zerr, zip_error_code_zip(zip_get_error(zip.get())), zip_error_code_system(zip_get_error(zip.get())));
-            return fail("cannot add a file to the container");
+            return fail("无法向压缩包加入文件");
         }
         // The fastest deflate costs a few per cent of size and makes a 20 MB novel's book in a
         // fraction of the time the default level takes.
@@ -485,13 +485,13 @@ QByteArray writeEpub(const Book &book, const BookInfo &info, QString *error)
     }
     if (zip_close(zip.get()) < 0) {
         zip_error_set(&zerr, zip_error_code_zip(zip_get_error(zip.get())), zip_error_code_system(zip_get_error(zip.get())));
-        return fail("cannot write the container");
+        return fail("无法写成压缩包");
     }
     (void)zip.release(); // closed: nothing left to discard
 
     QByteArray out;
     if (zip_source_open(memory) < 0)
-        return fail("cannot read the container back");
+        return fail("无法读回压缩包");
     zip_source_seek(memory, 0, SEEK_END);
     const zip_int64_t size = zip_source_tell(memory);
     zip_source_seek(memory, 0, SEEK_SET);
@@ -499,7 +499,7 @@ QByteArray writeEpub(const Book &book, const BookInfo &info, QString *error)
     const zip_int64_t got = zip_source_read(memory, out.data(), zip_uint64_t(out.size()));
     zip_source_close(memory);
     if (got != size)
-        return fail("cannot read the container back");
+        return fail("无法读回压缩包");
     zip_error_fini(&zerr);
     return out;
 }

@@ -568,22 +568,14 @@ const PinyinWords::Word *PinyinWords::find(QStringView word) const
 
 QString describe(const PinyinWords::Problem &problem)
 {
-    QString what;
+    using Problem = PinyinWords::Problem;
     switch (problem.kind) {
-    case PinyinWords::Problem::NotChinese:
-        what = QStringLiteral("'%1' is not a word of Chinese characters").arg(problem.text);
-        break;
-    case PinyinWords::Problem::NoReading:
-        what = QStringLiteral("'%1' has no reading").arg(problem.text);
-        break;
-    case PinyinWords::Problem::NotPinyin:
-        what = QStringLiteral("'%1' is not a pinyin syllable").arg(problem.text);
-        break;
-    case PinyinWords::Problem::SyllableCount:
-        what = QStringLiteral("'%1' needs one syllable for each of its characters").arg(problem.text);
-        break;
+    case Problem::NotChinese: return QStringLiteral("第%1行：“%2”不是汉字词语").arg(problem.line).arg(problem.text);
+    case Problem::NoReading: return QStringLiteral("第%1行：“%2”后面没有拼音").arg(problem.line).arg(problem.text);
+    case Problem::NotPinyin: return QStringLiteral("第%1行：“%2”不是拼音音节").arg(problem.line).arg(problem.text);
+    case Problem::SyllableCount: return QStringLiteral("第%1行：“%2”的拼音须与汉字一一对应").arg(problem.line).arg(problem.text);
     }
-    return QStringLiteral("line %1: %2").arg(problem.line).arg(what);
+    return {};
 }
 
 QString annotatePinyinByWords(const QString &text, const PinyinTable &table, bool tones, const PinyinWords &own)

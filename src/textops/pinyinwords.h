@@ -115,7 +115,7 @@ private:
     qsizetype m_longest = 0;
 };
 
-// "line 3: 头发 has 3 syllables for 2 characters".
+// "第3行：“头发”的拼音须与汉字一一对应", as the editor and quillet-text both show it.
 QString describe(const PinyinWords::Problem &problem);
 
 // annotatePinyin with readings by word. A character of a run of Han characters reads as the word

@@ -184,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(problems[0].line, 4);
         QCOMPARE(int(problems[0].kind), kind);
         QCOMPARE(problems[0].text, what);
-        QVERIFY(textops::describe(problems[0]).startsWith(u"line 4: "_s));
+        QVERIFY(textops::describe(problems[0]).startsWith(u"第4行：“"_s + what + u"”"_s));
         // The good lines around it still count.
         QCOMPARE(own.size(), 2);
     }

@@ -32,7 +32,7 @@ TextOperation atCharacter(textops::CharacterCut how)
     return [how](const QString &text, Args args, QString *error) -> Result {
         const std::optional<char32_t> ch = textops::firstCharacter(args.value(0));
         if (!ch) {
-            *error = QStringLiteral("X must be a character");
+            *error = QStringLiteral("X 须为一个字符");
             return std::nullopt;
         }
         return textops::cutAtCharacter(textops::splitLines(text), *ch, how);
@@ -64,7 +64,7 @@ std::span<const TextCommand> cleanupTable()
         {.item = "mnedelstring_0", .name = "delete-chars", .args = "CHARS", .minArgs = 1, .maxArgs = 1,
          .run = [](const QString &text, Args args, QString *error) -> Result {
              if (args.value(0).isEmpty()) {
-                 *error = QStringLiteral("delete-chars needs at least one character");
+                 *error = QStringLiteral("delete-chars 须至少给出一个字符");
                  return std::nullopt;
              }
              return textops::deleteCharacters(text, args[0]);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/bookcli.h"
 
+#include "app/cli/climessages.h"
+
 #include "document/atomicwrite.h"
 #include "document/textfile.h"
 #include "ebook/chapters.h"
@@ -24,13 +26,13 @@ namespace {
 
 int usage(QIODevice *err, const QString &problem)
 {
-    err->write((u"quillet-text: "_s + problem + u" (quillet-text --help lists the commands)\n"_s).toLocal8Bit());
+    err->write((usageMessage(problem) + u'\n').toLocal8Bit());
     return 2;
 }
 
 int failed(QIODevice *err, const QString &what, const QString &reason)
 {
-    err->write((u"quillet-text: "_s + what + u": "_s + reason + u'\n').toLocal8Bit());
+    err->write((toolMessage(what + u"："_s + reason) + u'\n').toLocal8Bit());
     return 1;
 }
 
@@ -56,14 +58,14 @@ bool isBookCommand(const QString &name)
 
 QString bookCommandsHelp()
 {
-    return u"\nnovels (headings as the setting chapterpattern says, else the built-in rule):\n"
-           "  chapters FILE               one heading a line: LINE<TAB>LEVEL<TAB>HEADING\n"
-           "                              (level 1 volumes, 2 chapters)\n"
+    return u"\n小说（章节标题按设置 chapterpattern 识别，未设置时按内置规则）：\n"
+           "  chapters FILE               每个标题一行：行号<TAB>级别<TAB>标题\n"
+           "                              （级别 1 为卷，2 为章）\n"
            "  to-epub -o OUT.epub [--title T] [--author A] FILE\n"
-           "                              导出为 EPUB: a file a chapter, contents by volume\n"
+           "                              导出为 EPUB：每章一个文件，目录按卷编排\n"
            "  split-chapters --dir DIR [--force] FILE\n"
-           "                              按章节分割: a file a chapter, in the file's form;\n"
-           "                              files already there are left alone unless --force\n"_s;
+           "                              按章节分割：每章一个文件，编码与换行同原文件；\n"
+           "                              已有的同名文件不覆盖，除非加上 --force\n"_s;
 }
 
 int runBookCommand(const QStringList &args, QIODevice *in, QIODevice *out, QIODevice *err, document::CodePage cp,
@@ -83,22 +85,22 @@ int runBookCommand(const QStringList &args, QIODevice *in, QIODevice *out, QIODe
         if (a == u"--codepage") {
             QString page;
             if (!value(&page) || (page.toUpper() != u"UTF-8" && page.toUpper() != u"GB18030" && page.toUpper() != u"GBK"))
-                return usage(err, u"--codepage needs UTF-8 or GB18030"_s);
+                return usage(err, u"--codepage 后须给出 UTF-8 或 GB18030"_s);
             cp = document::fileCodePage(page.toUpper());
         } else if (a == u"-o" && name == u"to-epub") {
             if (!value(&o.outPath))
-                return usage(err, u"-o needs a path"_s);
+                return usage(err, u"-o 后须给出路径"_s);
         } else if (a == u"--dir" && name == u"split-chapters") {
             if (!value(&o.dir))
-                return usage(err, u"--dir needs a folder"_s);
+                return usage(err, u"--dir 后须给出文件夹"_s);
         } else if (a == u"--title" && name == u"to-epub") {
             if (i + 1 >= args.size())
-                return usage(err, u"--title needs a title"_s);
+                return usage(err, u"--title 后须给出书名"_s);
             o.title = args[++i];
             o.titleGiven = true;
         } else if (a == u"--author" && name == u"to-epub") {
             if (i + 1 >= args.size())
-                return usage(err, u"--author needs a name"_s);
+                return usage(err, u"--author 后须给出作者名"_s);
             o.author = args[++i];
             o.authorGiven = true;
         } else if (a == u"--force" && name == u"split-chapters") {
@@ -107,36 +109,36 @@ int runBookCommand(const QStringList &args, QIODevice *in, QIODevice *out, QIODe
             files += args.mid(i + 1);
             break;
         } else if (a.startsWith(u'-') && a != u"-") {
-            return usage(err, u"unknown option '%1'"_s.arg(a));
+            return usage(err, u"未知选项“%1”"_s.arg(a));
         } else {
             files.append(a);
         }
     }
     if (files.size() > 1)
-        return usage(err, u"%1 reads one file"_s.arg(name));
+        return usage(err, u"%1 只读取一个文件"_s.arg(name));
     o.file = files.isEmpty() ? u"-"_s : files.first();
     if (name == u"to-epub" && o.outPath.isEmpty())
-        return usage(err, u"to-epub needs -o OUT.epub"_s);
+        return usage(err, u"to-epub 须给出 -o OUT.epub"_s);
     if (name == u"split-chapters" && o.dir.isEmpty())
-        return usage(err, u"split-chapters needs --dir DIR"_s);
+        return usage(err, u"split-chapters 须给出 --dir DIR"_s);
     const ebook::ChapterRule rule(chapterPattern);
     if (!rule.isValid())
-        return usage(err, u"the setting chapterpattern is no regular expression: "_s + rule.error());
+        return usage(err, u"设置 chapterpattern 不是有效的正则表达式："_s + rule.error());
 
     const bool fromStdin = o.file == u"-";
-    const QString shownName = fromStdin ? u"standard input"_s : o.file;
+    const QString shownName = inputName(o.file);
     QByteArray bytes;
     if (fromStdin) {
         bytes = in->readAll();
     } else {
         document::FileBytes f = document::readFileBytes(o.file);
         if (!f.ok())
-            return failed(err, shownName, u"cannot read: "_s + document::readProblemText(f.problem, f.errorNumber));
+            return failed(err, shownName, u"无法读取："_s + document::readProblemText(f.problem, f.errorNumber));
         bytes = std::move(f.bytes);
     }
     const richtext::DocumentFile doc = richtext::documentFromBytes(bytes);
     if (!doc.ok())
-        return failed(err, shownName, u"cannot read: "_s + doc.problem);
+        return failed(err, shownName, u"无法读取："_s + doc.problem);
 
     if (name == u"chapters") {
         QString listing;
@@ -161,16 +163,16 @@ int runBookCommand(const QStringList &args, QIODevice *in, QIODevice *out, QIODe
         QString problem;
         const QByteArray epub = ebook::writeEpub(book, info, &problem);
         if (epub.isEmpty())
-            return failed(err, o.outPath, problem);
+            return failed(err, o.outPath, u"无法生成 EPUB："_s + problem);
         if (const int e = document::atomicWrite(o.outPath, epub))
-            return failed(err, o.outPath, u"cannot write: "_s + errnoText(e));
+            return failed(err, o.outPath, u"无法写入："_s + errnoText(e));
         return 0;
     }
 
     // split-chapters: each piece in the file's own form; an RTF document's text as a new document's.
     const QDir dir(o.dir);
     if (!dir.exists() && !QDir().mkpath(o.dir))
-        return failed(err, o.dir, u"cannot make the folder"_s);
+        return failed(err, o.dir, u"无法建立文件夹"_s);
     document::TextForm form = doc.rtf ? document::newDocumentForm(cp) : doc.form;
     form.breaks.reset(); // the pieces' lines are not the lines whose breaks it remembers
     const QList<ebook::ChapterPiece> pieces = ebook::splitAtHeadings(doc.text, rule);
@@ -181,13 +183,13 @@ int runBookCommand(const QStringList &args, QIODevice *in, QIODevice *out, QIODe
                 there.append(p.fileName);
         }
         if (!there.isEmpty())
-            return failed(err, o.dir, u"%1 file(s) already there, such as '%2'; nothing written (--force overwrites them)"_s.arg(there.size()).arg(there.first()));
+            return failed(err, o.dir, u"已有 %1 个同名文件，如“%2”；一个也没有写入（加上 --force 可覆盖）"_s.arg(there.size()).arg(there.first()));
     }
     int status = 0;
     for (const ebook::ChapterPiece &p : pieces) {
         const QString path = dir.filePath(p.fileName);
         if (const int e = document::atomicWrite(path, document::encodeText(p.text, form)))
-            status = failed(err, path, u"cannot write: "_s + errnoText(e));
+            status = failed(err, path, u"无法写入："_s + errnoText(e));
     }
     return status;
 }

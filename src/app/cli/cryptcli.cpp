@@ -20,19 +20,19 @@ namespace {
 // A password is a line; a file larger than this is the wrong file.
 constexpr qint64 kMaxPasswordFileBytes = 64 * 1024;
 
-const QString kSealedRefused = QStringLiteral("密码错误或文件已损坏 (wrong password, or the file was altered or cut short)");
+const QString kSealedRefused = QStringLiteral("密码错误或文件已损坏（文件可能被改动或截断）");
 
 std::optional<QString> passwordFromFile(const QString &path, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the password file %1: %2").arg(path, f.errorString());
+        *error = QStringLiteral("无法读取密码文件 %1：%2").arg(path, f.errorString());
         return std::nullopt;
     }
     QByteArray bytes = f.read(kMaxPasswordFileBytes + 1);
     if (bytes.size() > kMaxPasswordFileBytes) {
         files::wipe(bytes);
-        *error = QStringLiteral("the password file %1 is too large to hold a password").arg(path);
+        *error = QStringLiteral("密码文件 %1 太大，不像是存放密码的文件").arg(path);
         return std::nullopt;
     }
     // Read as any text file is: a mark, else UTF-8, else GB18030.
@@ -44,7 +44,7 @@ std::optional<QString> passwordFromFile(const QString &path, QString *error)
     QString line = text.first(end);
     files::wipe(text);
     if (line.isEmpty()) {
-        *error = QStringLiteral("the password file %1 has no password on its first line").arg(path);
+        *error = QStringLiteral("密码文件 %1 的第一行没有密码").arg(path);
         return std::nullopt;
     }
     return line;
@@ -56,7 +56,7 @@ std::optional<CryptRun> CryptRun::prepare(const Options &options, const Password
 {
     const QString command = QLatin1StringView(options.encrypt ? "encrypt" : "decrypt");
     auto fail = [&](const QString &why) {
-        *error = command + QStringLiteral(": ") + why;
+        *error = command + QStringLiteral("：") + why;
         return std::nullopt;
     };
     CryptRun run;
@@ -64,15 +64,14 @@ std::optional<CryptRun> CryptRun::prepare(const Options &options, const Password
     if (!options.keyArgs.isEmpty()) {
         const QString &key = options.keyArgs.first();
         if (options.encrypt && !options.legacy)
-            return fail(QStringLiteral("'%1' is no file, and a password is not taken from the command line, where every process "
-                                       "can read it: type it when asked or use --password-file FILE (--legacy KEY writes the "
-                                       "old number format)")
+            return fail(QStringLiteral("“%1”不是文件；密码不从命令行读取（命令行谁都能看到）：请在询问时输入，"
+                                       "或用 --password-file FILE（--legacy KEY 写成旧版数字格式）")
                             .arg(key));
         if (!options.passwordFile.isEmpty())
-            return fail(QStringLiteral("give the password one way: KEY or --password-file"));
+            return fail(QStringLiteral("密码只能用一种方式给出：KEY 或 --password-file"));
         run.m_number = files::parsePassword(key);
         if (!run.m_number)
-            return fail(QStringLiteral("KEY must be a number within the signed 32-bit range, not '%1'").arg(key));
+            return fail(QStringLiteral("KEY 须为 32 位有符号整数范围内的数字，而不是“%1”").arg(key));
         return run;
     }
 
@@ -85,19 +84,19 @@ std::optional<CryptRun> CryptRun::prepare(const Options &options, const Password
         password = std::move(*read);
     } else {
         if (!ask)
-            return fail(QStringLiteral("no terminal to ask for the password; use --password-file FILE"));
-        std::optional<QString> first = ask(QStringLiteral("Password: "));
+            return fail(QStringLiteral("没有可询问密码的终端；请用 --password-file FILE"));
+        std::optional<QString> first = ask(QStringLiteral("密码："));
         if (!first || first->isEmpty())
-            return fail(QStringLiteral("no password given"));
+            return fail(QStringLiteral("未输入密码"));
         // A typo when encrypting would lock the text away for good.
         if (options.encrypt) {
-            std::optional<QString> again = ask(QStringLiteral("Password again: "));
+            std::optional<QString> again = ask(QStringLiteral("再输入一次密码："));
             const bool same = again && *again == *first;
             if (again)
                 files::wipe(*again);
             if (!same) {
                 files::wipe(*first);
-                return fail(QStringLiteral("the two passwords typed differ"));
+                return fail(QStringLiteral("两次输入的密码不一致"));
             }
         }
         password = std::move(*first);
@@ -107,14 +106,14 @@ std::optional<CryptRun> CryptRun::prepare(const Options &options, const Password
     if (options.legacy) {
         files::wipe(password);
         if (!run.m_number)
-            return fail(QStringLiteral("the number format takes a number as its password"));
+            return fail(QStringLiteral("旧版数字格式的密码须为数字"));
         return run;
     }
     if (options.encrypt) {
         run.m_key = files::SealKey::derive(password);
         files::wipe(password);
         if (!run.m_key)
-            return fail(QStringLiteral("not enough memory to derive the key"));
+            return fail(QStringLiteral("内存不足，无法生成密钥"));
         return run;
     }
     run.m_password = std::move(password);
@@ -133,7 +132,7 @@ QStringList CryptRun::legacyArgs() const
 
 QString CryptRun::numberProblem() const
 {
-    return QStringLiteral("is in the number format, whose password is a number; this one is not");
+    return QStringLiteral("是旧版数字格式的加密文件，其密码须为数字，而给出的密码不是数字");
 }
 
 std::optional<CryptRun::Step> CryptRun::step(QByteArrayView input)
@@ -142,16 +141,16 @@ std::optional<CryptRun::Step> CryptRun::step(QByteArrayView input)
         if (m_options.legacy)
             return std::nullopt;
         if (files::isSealed(input))
-            return Step{{}, QStringLiteral("is encrypted already")};
+            return Step{{}, QStringLiteral("已经加密过了")};
         return Step{files::seal(input, *m_key), {}};
     }
     if (!files::isSealed(input))
         return std::nullopt;
     if (m_options.legacy)
-        return Step{{}, QStringLiteral("is sealed, not in the number format --legacy reads")};
+        return Step{{}, QStringLiteral("是新版格式的加密文件，不是 --legacy 读取的旧版数字格式")};
     if (m_password.isEmpty())
-        return Step{{}, QStringLiteral("is sealed, and its password is not taken from the command line: type it when asked or "
-                                       "use --password-file FILE")};
+        return Step{{}, QStringLiteral("是新版格式的加密文件，密码不从命令行读取：请在询问时输入，"
+                                       "或用 --password-file FILE")};
     // Files sealed in one run share their key: it is derived once.
     if (m_key) {
         if (const std::optional<files::SecretBytes> plain = files::unseal(input, *m_key))

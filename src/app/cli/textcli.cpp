@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/textcli.h"
 
-#include "app/cli/textstream.h"
 #include "app/cli/bookcli.h"
+#include "app/cli/climessages.h"
+#include "app/cli/textstream.h"
 
 #include "app/cleanup/cleanuptable.h"
 #include "app/commands/textcommand.h"
@@ -43,7 +44,7 @@ void say(QIODevice *err, const QString &line)
 
 int usageError(QIODevice *err, const QString &problem)
 {
-    say(err, QStringLiteral("quillet-text: ") + problem + QStringLiteral(" (quillet-text --help lists the commands)"));
+    say(err, usageMessage(problem));
     return 2;
 }
 
@@ -144,23 +145,22 @@ bool mayBePlainArgument(const QString &placeholder, const QString &word)
 
 QString helpText(const QList<TextCommand> &commands)
 {
-    QString out = QStringLiteral("usage: quillet-text COMMAND [ARGS] [-i | -o PATH] [--force]\n"
-                                 "                    [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
-                                 "Reads each FILE (standard input when none), applies COMMAND and writes the\n"
-                                 "result to standard output, back to each file (-i) or to PATH (-o). -i refuses\n"
-                                 "a file it could not write back as it was read unless --force is given.\n"
-                                 "--from reads the input in ENCODING (UTF-8, UTF-8-BOM, GB18030, UTF-16LE,\n"
-                                 "UTF-16BE, Big5, Shift-JIS, EUC-KR, Windows-1252) instead of the one its bytes\n"
-                                 "suggest.\n"
-                                 "encrypt and decrypt ask for the password at the terminal, or read the first\n"
-                                 "line of --password-file FILE; KEY, a number on the command line, is for the\n"
-                                 "old number format only (--legacy).\n"
-                                 "An optional argument in capitals is given as an option: --marks=MARKS,\n"
-                                 "--width=WIDTH, --char=CHAR, --delim=DELIM, --key=KEY, --date=YYYY-MM-DD.\n"
-                                 "Without its option a word is taken for it only when it cannot name a file:\n"
-                                 "a number for WIDTH and KEY, one character for CHAR, punctuation for MARKS\n"
-                                 "and DELIM, digits and dashes for a date, and never an existing file; every\n"
-                                 "other word is a file.\n\ncommands:\n");
+    QString out = QStringLiteral("用法：quillet-text COMMAND [ARGS] [-i | -o PATH] [--force]\n"
+                                 "                   [--codepage UTF-8|GB18030] [--from ENCODING] [FILE...]\n"
+                                 "读入每个 FILE（未给出文件时读标准输入），执行 COMMAND，把结果写到标准\n"
+                                 "输出、写回各文件（-i）或写入 PATH（-o）。文件若不能按读入时的样子原样写回，\n"
+                                 "-i 就不写它，除非加上 --force。\n"
+                                 "--from 按 ENCODING（UTF-8、UTF-8-BOM、GB18030、UTF-16LE、UTF-16BE、Big5、\n"
+                                 "Shift-JIS、EUC-KR、Windows-1252）读入，不再按文件的字节判断编码。\n"
+                                 "encrypt 与 decrypt 在终端询问密码，或读取 --password-file FILE 的第一行；\n"
+                                 "命令行上的数字 KEY 只用于旧版数字格式（--legacy）。\n"
+                                 "大写的可选参数用选项给出：--marks=MARKS、--width=WIDTH、--char=CHAR、\n"
+                                 "--delim=DELIM、--key=KEY、--date=YYYY-MM-DD。\n"
+                                 "不写选项时，只有不可能是文件名的词才当作该参数：WIDTH 与 KEY 是数字，\n"
+                                 "CHAR 是单个字符，MARKS 与 DELIM 是标点，日期由数字和短横线组成，已有的\n"
+                                 "文件一律不算；其余的词都是文件。\n"
+                                 "\n"
+                                 "命令：\n");
     constexpr qsizetype kHeadWidth = 28;
     constexpr qsizetype kLineWidth = 78;
     const QString captionIndent(2 + kHeadWidth, u' ');
@@ -201,9 +201,9 @@ QString errnoText(int err)
 QString lossOnWriteBack(const richtext::DocumentFile &file)
 {
     if (file.hasNul)
-        return QStringLiteral("it holds NUL bytes, so it is probably no text file");
+        return QStringLiteral("含有 NUL 字节，大概不是文本文件");
     if (file.invalidBytes > 0)
-        return QStringLiteral("%1 byte(s) are not valid %2 and would be written back as U+FFFD")
+        return QStringLiteral("有 %1 个字节不是有效的 %2，写回时会变成 U+FFFD")
             .arg(file.invalidBytes)
             .arg(document::encodingName(file.form.encoding));
     return {};
@@ -285,7 +285,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
 {
     const QList<TextCommand> commands = textCommands();
     if (args.isEmpty())
-        return usageError(io.err, QStringLiteral("no command given"));
+        return usageError(io.err, QStringLiteral("未给出命令"));
     if (args.first() == u"--help" || args.first() == u"-h") {
         io.out->write((helpText(commands) + bookCommandsHelp()).toUtf8());
         return 0;
@@ -295,7 +295,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     const QString name = args.first();
     const auto found = std::find_if(commands.cbegin(), commands.cend(), [&](const TextCommand &c) { return c.commandName() == name; });
     if (found == commands.cend())
-        return usageError(io.err, QStringLiteral("unknown command '%1'").arg(name));
+        return usageError(io.err, QStringLiteral("未知命令“%1”").arg(name));
     const TextCommand &command = *found;
     const bool secret = name == u"encrypt" || name == u"decrypt";
 
@@ -311,24 +311,24 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         const QString &a = args[i];
         if (a == u"--from") {
             if (i + 1 >= args.size())
-                return usageError(io.err, QStringLiteral("--from needs an encoding"));
+                return usageError(io.err, QStringLiteral("--from 后须给出编码"));
             from = encodingFromName(args[++i]);
             if (!from)
-                return usageError(io.err, QStringLiteral("unknown encoding '%1'").arg(args[i]));
+                return usageError(io.err, QStringLiteral("未知编码“%1”").arg(args[i]));
             if (!document::encodingAvailable(*from))
-                return usageError(io.err, QStringLiteral("this build cannot convert %1").arg(args[i]));
+                return usageError(io.err, QStringLiteral("此版本无法转换 %1 编码").arg(args[i]));
         } else if (a == u"--codepage") {
             if (i + 1 >= args.size())
-                return usageError(io.err, QStringLiteral("--codepage needs UTF-8 or GB18030"));
+                return usageError(io.err, QStringLiteral("--codepage 后须给出 UTF-8 或 GB18030"));
             const QString cpName = args[++i].toUpper();
             if (cpName != u"UTF-8" && cpName != u"GB18030" && cpName != u"GBK")
-                return usageError(io.err, QStringLiteral("unknown code page '%1'").arg(args[i]));
+                return usageError(io.err, QStringLiteral("未知代码页“%1”").arg(args[i]));
             cp = document::fileCodePage(cpName);
         } else if (secret && a == u"--legacy") {
             legacy = true;
         } else if (secret && a == u"--password-file") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                return usageError(io.err, QStringLiteral("--password-file needs a file"));
+                return usageError(io.err, QStringLiteral("--password-file 后须给出文件"));
             passwordFile = args[++i];
         } else if (a == u"-i") {
             inPlace = true;
@@ -336,7 +336,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             force = true;
         } else if (a == u"-o") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
-                return usageError(io.err, QStringLiteral("-o needs a path"));
+                return usageError(io.err, QStringLiteral("-o 后须给出路径"));
             outPath = args[++i];
         } else if (a == u"--") {
             positional += args.mid(i + 1);
@@ -346,19 +346,19 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                    && std::any_of(plain.cbegin(), plain.cend(), [&](const QString &p) { return optionFor(p) == a.left(eq); })) {
             named.insert(a.left(eq), a.mid(eq + 1));
         } else if (a.startsWith(u'-') && a != u"-" && !(command.minArgs > positional.size() || command.maxArgs > positional.size())) {
-            return usageError(io.err, QStringLiteral("unknown option '%1'").arg(a));
+            return usageError(io.err, QStringLiteral("未知选项“%1”").arg(a));
         } else {
             positional.append(a);
         }
     }
     if (inPlace && !outPath.isEmpty())
-        return usageError(io.err, QStringLiteral("-i and -o cannot be used together"));
+        return usageError(io.err, QStringLiteral("-i 与 -o 不能同时使用"));
     if (positional.size() < command.minArgs)
-        return usageError(io.err, QStringLiteral("%1 needs %2").arg(command.commandName(), QString::fromLatin1(command.args)));
+        return usageError(io.err, QStringLiteral("%1 须给出 %2").arg(command.commandName(), QString::fromLatin1(command.args)));
     // "delete-chars notes.txt" forgot its argument; reading standard input instead would look like a hang.
     if (!command.generator && !command.argumentIsFile && command.minArgs > 0 && positional.size() == command.minArgs
         && QFileInfo(positional.last()).isFile())
-        return usageError(io.err, QStringLiteral("%1 needs %2 before the files ('%3' is a file)")
+        return usageError(io.err, QStringLiteral("%1 须在文件之前给出 %2（“%3”是文件）")
                                       .arg(command.commandName(), QString::fromLatin1(command.args), positional.last()));
 
     // Required arguments come first. Optional ones are options; a word is taken for a plain optional
@@ -385,7 +385,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         }
         files = rest.mid(next);
         if (command.generator && !files.isEmpty())
-            return usageError(io.err, QStringLiteral("'%1' is no %2 for %3, which reads no files (give it as %4=…)")
+            return usageError(io.err, QStringLiteral("“%1”不是 %3 的 %2，%3 不读取文件（请写作 %4=…）")
                                           .arg(files.first(), plain.first(), command.commandName(), optionFor(plain.first())));
     } else if (!command.generator && command.maxArgs > command.minArgs) {
         // Options only: a word starting with "-" is one, and so is the word after an option the help
@@ -406,13 +406,13 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
     }
     if (command.generator) {
         if (!files.isEmpty())
-            return usageError(io.err, QStringLiteral("%1 takes no files").arg(command.commandName()));
+            return usageError(io.err, QStringLiteral("%1 不读取文件").arg(command.commandName()));
         QString error;
         if (command.checkArgs && !command.checkArgs(cmdArgs, &error))
             return usageError(io.err, error);
         const std::optional<QString> result = command.run(QString(), cmdArgs, &error);
         if (!result && command.checkArgs) {
-            say(io.err, QStringLiteral("quillet-text: ") + error);
+            say(io.err, toolMessage(error));
             return 1;
         }
         if (!result)
@@ -420,7 +420,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         const QByteArray bytes = document::encode(*result, cp);
         if (!outPath.isEmpty()) {
             if (const int err = document::atomicWrite(outPath, bytes)) {
-                say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, errnoText(err)));
+                say(io.err, toolMessage(QStringLiteral("无法写入 %1：%2").arg(outPath, errnoText(err))));
                 return 1;
             }
         } else {
@@ -429,12 +429,12 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         return 0;
     }
     if (inPlace && files.isEmpty())
-        return usageError(io.err, QStringLiteral("-i needs files"));
+        return usageError(io.err, QStringLiteral("-i 须给出文件"));
     std::optional<CryptRun> crypt;
     if (secret) {
         // Sealed files in one stream could not be told apart again.
         if (!legacy && name == u"encrypt" && !inPlace && files.size() > 1)
-            return usageError(io.err, QStringLiteral("encrypt seals one file per input: use -i for several"));
+            return usageError(io.err, QStringLiteral("encrypt 只能把一个文件加密到输出：多个文件请用 -i"));
         QString error;
         crypt = CryptRun::prepare({.encrypt = name == u"encrypt", .legacy = legacy, .passwordFile = passwordFile, .keyArgs = cmdArgs},
                                   io.askPassword, &error);
@@ -456,7 +456,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         files.append(QStringLiteral("-"));
     int status = 0;
     auto fileFailed = [&](const QString &file, const QString &reason) {
-        say(io.err, QStringLiteral("quillet-text: %1: %2").arg(file == u"-" ? QStringLiteral("standard input") : file, reason));
+        say(io.err, toolMessage(QStringLiteral("%1：%2").arg(inputName(file), reason)));
         status = 1;
     };
     QByteArray collected; // for -o: every file's result, in order
@@ -477,7 +477,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             mapped.emplace(file);
         const document::ReadProblem problem = fromStdin ? stdinBytes.problem : mapped->problem;
         if (problem != document::ReadProblem::None) {
-            fileFailed(file, QStringLiteral("cannot read: ")
+            fileFailed(file, QStringLiteral("无法读取：")
                                  + document::readProblemText(problem, fromStdin ? stdinBytes.errorNumber : mapped->errorNumber));
             continue;
         }
@@ -493,7 +493,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
                 else if (!writeBack)
                     emitBytes(step->bytes);
                 else if (const int err = document::atomicWrite(file, step->bytes))
-                    fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
+                    fileFailed(file, QStringLiteral("无法写入：") + errnoText(err));
                 files::wipe(step->bytes);
                 continue;
             }
@@ -522,17 +522,17 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         mapped.reset();
         stdinBytes.bytes = QByteArray();
         if (!doc.ok()) {
-            fileFailed(file, QStringLiteral("cannot read: ") + doc.problem);
+            fileFailed(file, QStringLiteral("无法读取：") + doc.problem);
             continue;
         }
         if (writeBack && doc.rtf) {
             // Its text without the formatting would replace the document.
-            fileFailed(file, QStringLiteral("is an RTF document, which -i would write back as plain text; use -o or standard output"));
+            fileFailed(file, QStringLiteral("这是 RTF 文档，-i 会把它写回成纯文本；请用 -o 或标准输出"));
             continue;
         }
         if (writeBack && !force) {
             if (const QString loss = lossOnWriteBack(doc); !loss.isEmpty()) {
-                fileFailed(file, loss + QStringLiteral("; not written (--force writes it anyway)"));
+                fileFailed(file, loss + QStringLiteral("；未写入（加上 --force 仍会写入）"));
                 continue;
             }
         }
@@ -555,18 +555,18 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
             // The file is written back in the form it was read in, whatever the code page.
             const bool utf16 = doc.form.encoding == document::Encoding::Utf16Le || doc.form.encoding == document::Encoding::Utf16Be;
             if (!utf16 && !force && hasLoneSurrogate(*result)) {
-                fileFailed(file, QStringLiteral("the result has half a surrogate pair, which %1 would write as '?'; not written (--force writes it anyway)")
+                fileFailed(file, QStringLiteral("结果中有不成对的代理项，%1 会把它写成“?”；未写入（加上 --force 仍会写入）")
                                      .arg(document::encodingName(doc.form.encoding)));
                 continue;
             }
             // A code page that cannot hold a character would write "?" in its place; that is never forced.
             if (const QString lost = document::unwritableCharacters(*result, doc.form.encoding); !lost.isEmpty()) {
-                fileFailed(file, QStringLiteral("the result has characters %1 cannot hold (%2); not written (use -o with --codepage UTF-8 or GB18030)")
+                fileFailed(file, QStringLiteral("结果中有 %1 无法表示的字符（%2）；未写入（请用 -o 并加上 --codepage UTF-8 或 GB18030）")
                                      .arg(document::encodingName(doc.form.encoding), lost.left(40)));
                 continue;
             }
             if (const int err = document::atomicWrite(file, document::encodeText(*result, doc.form)))
-                fileFailed(file, QStringLiteral("cannot write: ") + errnoText(err));
+                fileFailed(file, QStringLiteral("无法写入：") + errnoText(err));
             continue;
         }
         if (fromStdin || doc.rtf)
@@ -583,7 +583,7 @@ int runTextTool(const QStringList &args, const CliStreams &io, document::CodePag
         if (secret)
             files::wipe(collected);
         if (err) {
-            say(io.err, QStringLiteral("quillet-text: cannot write %1: %2").arg(outPath, errnoText(err)));
+            say(io.err, toolMessage(QStringLiteral("无法写入 %1：%2").arg(outPath, errnoText(err))));
             return 1;
         }
     }

@@ -164,7 +164,7 @@ std::optional<int> intArgument(const QString &arg, const QString &what, QString 
     const int n = arg.trimmed().toInt(&ok);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("%1 must be a whole number, not '%2'").arg(what, arg);
+            *error = QStringLiteral("%1 须为整数，而不是“%2”").arg(what, arg);
         return std::nullopt;
     }
     return n;
@@ -176,7 +176,7 @@ std::optional<int> NumberRule::parse(const QString &arg, QString *error) const
     const std::optional<int> n = intArgument(arg, what, error);
     if (n && !accepts(*n)) {
         if (error)
-            *error = QStringLiteral("%1 must be %2 or more, not %3").arg(what).arg(least).arg(*n);
+            *error = QStringLiteral("%1 须不小于 %2，而不是 %3").arg(what).arg(least).arg(*n);
         return std::nullopt;
     }
     return n;

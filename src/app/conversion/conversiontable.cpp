@@ -51,7 +51,7 @@ TextOperation list(QString (*op)(int))
         if (!count)
             return std::nullopt;
         if (!listFits(*count)) {
-            *error = u"N is too large"_s;
+            *error = u"N 太大"_s;
             return std::nullopt;
         }
         return op(*count);
@@ -81,7 +81,7 @@ std::span<const TextCommand> conversionTable()
                  if (!w)
                      return std::nullopt;
                  if (*w < 0) {
-                     *error = u"WIDTH must not be negative"_s;
+                     *error = u"WIDTH 不能是负数"_s;
                      return std::nullopt;
                  }
                  width = *w;
@@ -95,7 +95,7 @@ std::span<const TextCommand> conversionTable()
              if (!copies)
                  return std::nullopt;
              if (!cloneFits(text, *copies)) {
-                 *error = u"N is too large"_s;
+                 *error = u"N 太大"_s;
                  return std::nullopt;
              }
              return textops::cloneText(text, *copies);
@@ -115,7 +115,7 @@ std::span<const TextCommand> conversionTable()
              if (!column)
                  return std::nullopt;
              if (!kInsertColumn.accepts(*column)) {
-                 *error = u"COL counts from 1"_s;
+                 *error = u"COL 从 1 数起"_s;
                  return std::nullopt;
              }
              return textops::insertInLines(textops::splitLines(text), *column - 1, args.value(1));

@@ -17,7 +17,7 @@ std::optional<qint32> key(const char *command, const QStringList &args, QString 
 {
     const std::optional<qint32> key = files::parsePassword(args.value(0));
     if (!key)
-        *error = u"%1: KEY must be a number within the signed 32-bit range, not '%2'"_s.arg(QLatin1StringView(command), args.value(0));
+        *error = u"%1：KEY 须为 32 位有符号整数范围内的数字，而不是“%2”"_s.arg(QLatin1StringView(command), args.value(0));
     return key;
 }
 
@@ -39,7 +39,7 @@ std::span<const TextCommand> fileTable()
                  return std::nullopt;
              const files::EncryptOutcome e = files::encryptText(text, *password);
              if (!e.unsupported.isEmpty()) {
-                 *error = u"encrypt: these characters have no GBK code: "_s + e.unsupported;
+                 *error = u"encrypt：以下字符没有 GBK 编码："_s + e.unsupported;
                  return std::nullopt;
              }
              return QString::fromLatin1(e.bytes);
@@ -51,7 +51,7 @@ std::span<const TextCommand> fileTable()
                  return std::nullopt;
              const std::optional<QString> plain = files::decryptBytes(text.toLatin1(), *password);
              if (!plain)
-                 *error = u"decrypt: the password does not fit this file, or it is no encrypted file"_s;
+                 *error = u"decrypt：密码与此文件不符，或此文件没有加密"_s;
              return plain;
          }},
         // The pane offers the conversion when a lyrics file is opened from its list.

@@ -16,11 +16,11 @@ std::optional<QString> amount(const QString &, const QStringList &args, QString 
     case textops::AmountProblem::None:
         return c.capitals;
     case textops::AmountProblem::TooLong:
-        *error = QStringLiteral("amount: '%1' has more than 16 digits before the point").arg(args.value(0));
+        *error = QStringLiteral("amount：“%1”的整数部分超过 16 位").arg(args.value(0));
         break;
     case textops::AmountProblem::Blank:
     case textops::AmountProblem::NotANumber:
-        *error = QStringLiteral("amount: '%1' is not a non-negative number").arg(args.value(0));
+        *error = QStringLiteral("amount：“%1”不是非负数").arg(args.value(0));
         break;
     }
     return std::nullopt;
@@ -32,7 +32,7 @@ std::optional<QString> chineseDate(const QString &, const QStringList &args, QSt
         return textops::chineseDateText(QDate::currentDate());
     const QDate date = QDate::fromString(args.first(), QStringLiteral("yyyy-M-d"));
     if (!date.isValid() || date.year() < 1) {
-        *error = QStringLiteral("chinese-date: '%1' is not a date of the form YYYY-MM-DD").arg(args.first());
+        *error = QStringLiteral("chinese-date：“%1”不是 YYYY-MM-DD 格式的日期").arg(args.first());
         return std::nullopt;
     }
     return textops::chineseDateText(date);

@@ -24,7 +24,7 @@ namespace {
 
 void say(QIODevice &err, const QString &text)
 {
-    err.write((QStringLiteral("quillet: ") + text + u'\n').toUtf8());
+    err.write((QStringLiteral("quillet：") + text + u'\n').toUtf8());
 }
 
 // Nobody is there to answer: what the editor would ask or report becomes the reason for failing.
@@ -49,7 +49,7 @@ public:
 int printFileToPdf(const QStringList &args, QIODevice &err)
 {
     if (args.size() != 2 || args[0].isEmpty() || args[1].isEmpty()) {
-        say(err, QStringLiteral("usage: quillet --print-to-pdf OUT.pdf FILE"));
+        say(err, QStringLiteral("用法：quillet --print-to-pdf OUT.pdf FILE"));
         return 2;
     }
     const QString out = args[0];
@@ -60,7 +60,7 @@ int printFileToPdf(const QStringList &args, QIODevice &err)
     const SettingsStore userSettings;
     QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        say(err, QStringLiteral("cannot make a temporary folder"));
+        say(err, QStringLiteral("无法建立临时文件夹"));
         return 1;
     }
     SettingsStore batchSettings(scratch.filePath(QStringLiteral("quillet.ini")));
@@ -70,7 +70,7 @@ int printFileToPdf(const QStringList &args, QIODevice &err)
 
     DocumentLifecycle document(editor, prompter, batchSettings);
     if (!document.openDocument(QDir::current().absoluteFilePath(file))) {
-        say(err, prompter.last.isEmpty() ? QStringLiteral("cannot open %1").arg(file) : prompter.last);
+        say(err, prompter.last.isEmpty() ? QStringLiteral("无法打开 %1").arg(file) : prompter.last);
         return 1;
     }
 
@@ -80,16 +80,16 @@ int printFileToPdf(const QStringList &args, QIODevice &err)
     printer.setOutputFileName(pdf);
     printer.setDocName(QFileInfo(file).fileName());
     if (!printing::printDocument(*editor.widget()->document(), printer, printing::defaultMargins())) {
-        say(err, QStringLiteral("cannot print %1").arg(file));
+        say(err, QStringLiteral("无法打印 %1").arg(file));
         return 1;
     }
     QFile written(pdf);
     if (!written.open(QIODevice::ReadOnly)) {
-        say(err, QStringLiteral("cannot print %1").arg(file));
+        say(err, QStringLiteral("无法打印 %1").arg(file));
         return 1;
     }
     if (const int e = document::atomicWrite(out, written.readAll()); e != 0) {
-        say(err, QStringLiteral("cannot write %1: %2").arg(out, QString::fromLocal8Bit(std::strerror(e))));
+        say(err, QStringLiteral("无法写入 %1：%2").arg(out, QString::fromLocal8Bit(std::strerror(e))));
         return 1;
     }
     return 0;

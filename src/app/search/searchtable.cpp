@@ -15,7 +15,7 @@ std::optional<QString> batchReplace(const QString &text, const QStringList &args
     QString problem;
     const std::optional<QStringList> entries = ::search::readListFile(args.value(0), &problem);
     if (!entries) {
-        *error = QStringLiteral("cannot read the list file '%1': %2").arg(args.value(0), problem);
+        *error = QStringLiteral("无法读取替换列表“%1”：%2").arg(args.value(0), problem);
         return std::nullopt;
     }
     return ::search::applyEntries(text, *entries);
@@ -25,7 +25,7 @@ std::optional<QString> regexReplace(const QString &text, const QStringList &args
 {
     const ::search::Pattern p = ::search::compilePattern(args.value(0), {false, true, true});
     if (!p.isValid()) {
-        *error = QStringLiteral("invalid pattern '%1': %2 at character %3").arg(args.value(0), p.error).arg(p.errorOffset + 1);
+        *error = QStringLiteral("模式“%1”有误：%2（第 %3 个字符处）").arg(args.value(0), p.error).arg(p.errorOffset + 1);
         return std::nullopt;
     }
     return ::search::regexReplace(text, p.re, args.value(1), true);

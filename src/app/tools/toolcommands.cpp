@@ -46,18 +46,6 @@ struct BusyPointer {
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
-QString problemText(const textops::PinyinWords::Problem &p)
-{
-    using Problem = textops::PinyinWords::Problem;
-    switch (p.kind) {
-    case Problem::NotChinese: return QStringLiteral("第%1行：“%2”不是汉字词语").arg(p.line).arg(p.text);
-    case Problem::NoReading: return QStringLiteral("第%1行：“%2”后面没有拼音").arg(p.line).arg(p.text);
-    case Problem::NotPinyin: return QStringLiteral("第%1行：“%2”不是拼音音节").arg(p.line).arg(p.text);
-    case Problem::SyllableCount: return QStringLiteral("第%1行：“%2”的拼音须与汉字一一对应").arg(p.line).arg(p.text);
-    }
-    return {};
-}
-
 void annotateSelection(CommandContext &ctx)
 {
     std::optional<BusyPointer> busy(std::in_place);
@@ -75,7 +63,7 @@ void annotateSelection(CommandContext &ctx)
         busy.reset();
         QStringList lines;
         for (const textops::PinyinWords::Problem &p : std::as_const(problems).first(std::min<qsizetype>(problems.size(), 10)))
-            lines.append(problemText(p));
+            lines.append(textops::describe(p));
         if (problems.size() > 10)
             lines.append(QStringLiteral("……共%1行有误").arg(problems.size()));
         ctx.prompter.message(QStringLiteral("自定义拼音词表 %1 有误，请改正后再标注：\n%2")

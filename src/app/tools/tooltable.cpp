@@ -83,10 +83,10 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
         } else if (a == u"--words" && i + 1 < args.size() && !args[i + 1].isEmpty()) {
             wordsPath = args[++i];
         } else if (a == u"--words") {
-            *error = QStringLiteral("pinyin: --words needs a file");
+            *error = QStringLiteral("pinyin：--words 后须给出文件");
             return std::nullopt;
         } else {
-            *error = QStringLiteral("pinyin: unknown option '%1'").arg(a);
+            *error = QStringLiteral("pinyin：未知选项“%1”").arg(a);
             return std::nullopt;
         }
     }
@@ -97,7 +97,7 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
     const QString path = dataFileForReading(kPinyinTableFile);
     const std::shared_ptr<const textops::PinyinTable> table = cachedPinyinTable(path);
     if (!table) {
-        *error = QStringLiteral("pinyin: no pinyin table at %1").arg(path);
+        *error = QStringLiteral("pinyin：找不到拼音表 %1").arg(path);
         return std::nullopt;
     }
     // The user's own words, unless another file is named; a wrong line stops the run, so that a
@@ -106,7 +106,7 @@ std::optional<QString> pinyin(const QString &text, const QStringList &args, QStr
     const std::shared_ptr<const textops::PinyinWords> own =
         cachedPinyinWords(wordsPath.value_or(dataFileForReading(kPinyinWordsFile)), wordsPath.has_value(), &problem);
     if (!own) {
-        *error = QStringLiteral("pinyin: ") + problem;
+        *error = QStringLiteral("pinyin：") + problem;
         return std::nullopt;
     }
     return textops::annotatePinyinByWords(text, *table, tones, *own);
@@ -120,7 +120,7 @@ std::optional<QString> sort(const QString &text, const QStringList &args, QStrin
         const QString &a = args[i];
         if (a == u"--desc" || a == u"--random") {
             if (ordered) {
-                *error = QStringLiteral("sort: --desc and --random exclude each other");
+                *error = QStringLiteral("sort：--desc 与 --random 不能同时使用");
                 return std::nullopt;
             }
             ordered = true;
@@ -130,10 +130,10 @@ std::optional<QString> sort(const QString &text, const QStringList &args, QStrin
         } else if (a == u"--sep" && i + 1 < args.size() && !args[i + 1].isEmpty()) {
             options.separator = args[++i];
         } else if (a == u"--sep") {
-            *error = QStringLiteral("sort: --sep needs a separator");
+            *error = QStringLiteral("sort：--sep 后须给出分隔符");
             return std::nullopt;
         } else {
-            *error = QStringLiteral("sort: unknown option '%1'").arg(a);
+            *error = QStringLiteral("sort：未知选项“%1”").arg(a);
             return std::nullopt;
         }
     }
@@ -166,7 +166,7 @@ std::optional<textops::PinyinWords> readPinyinWords(const QString &path, bool mu
     constexpr qint64 kMaxWordsBytes = qint64(16) << 20;
     const document::FileBytes file = document::readFileBytes(path, kMaxWordsBytes);
     if (!file.ok()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(path, document::readProblemText(file.problem, file.errorNumber));
+        *error = QStringLiteral("无法读取 %1：%2").arg(path, document::readProblemText(file.problem, file.errorNumber));
         return std::nullopt;
     }
     QList<textops::PinyinWords::Problem> found;
@@ -177,7 +177,7 @@ std::optional<textops::PinyinWords> readPinyinWords(const QString &path, bool mu
         QStringList lines;
         for (const textops::PinyinWords::Problem &p : std::as_const(found))
             lines.append(textops::describe(p));
-        *error = QStringLiteral("%1: %2").arg(path, lines.join(QStringLiteral("; ")));
+        *error = QStringLiteral("%1：%2").arg(path, lines.join(QStringLiteral("；")));
         return std::nullopt;
     }
     return words;

@@ -46,7 +46,7 @@ std::optional<web::PageOptions> pageOptions(const QStringList &args, QString *er
         } else if (key == u"--effects" && eq >= 0) {
             const document::FileBytes file = document::readFileBytes(value);
             if (!file.ok()) {
-                *error = QStringLiteral("text-to-html: cannot read the effects file %1: %2")
+                *error = QStringLiteral("text-to-html：无法读取网页特效文件 %1：%2")
                              .arg(value, document::readProblemText(file.problem, file.errorNumber));
                 return std::nullopt;
             }
@@ -56,12 +56,12 @@ std::optional<web::PageOptions> pageOptions(const QStringList &args, QString *er
             if (!o.effectsText.isEmpty() && !o.effectsText.endsWith(u"\r\n"))
                 o.effectsText += QStringLiteral("\r\n");
         } else {
-            *error = QStringLiteral("text-to-html: unknown option '%1'").arg(a);
+            *error = QStringLiteral("text-to-html：未知选项“%1”").arg(a);
             return std::nullopt;
         }
     }
     if (o.link && o.linkName.isEmpty()) {
-        *error = QStringLiteral("text-to-html: --link-name may not be empty");
+        *error = QStringLiteral("text-to-html：--link-name 不能为空");
         return std::nullopt;
     }
     return o;

@@ -125,7 +125,9 @@ void TestBookCli::usage_data()
 void TestBookCli::usage()
 {
     QFETCH(QStringList, args);
-    QCOMPARE(runTool(args).status, 2);
+    const test::ToolRun r = runTool(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY2(test::englishIn(r.err, args).isEmpty(), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestBookCli)

@@ -94,23 +94,23 @@ private Q_SLOTS:
                                       << wrong;
         QTest::newRow("cut file") << QStringList{u"decrypt"_s, u"--password-file"_s, u"{pw}"_s, u"{cut}"_s} << QStringList() << 1 << wrong;
         QTest::newRow("KEY for a sealed file") << QStringList{u"decrypt"_s, u"5"_s, u"{sealed}"_s} << QStringList() << 1
-                                               << u"command line"_s;
+                                               << u"不从命令行读取"_s;
         QTest::newRow("sealed file with --legacy") << QStringList{u"decrypt"_s, u"--legacy"_s, u"{sealed}"_s} << QStringList{u"5"_s} << 1
-                                                   << u"number format"_s;
+                                                   << u"不是 --legacy 读取的旧版数字格式"_s;
         QTest::newRow("no number for a number file") << QStringList{u"decrypt"_s, u"{legacy}"_s} << QStringList{kPassword} << 1
-                                                     << u"number"_s;
+                                                     << u"密码须为数字"_s;
         QTest::newRow("KEY when sealing") << QStringList{u"encrypt"_s, u"1234"_s, u"{plain}"_s} << QStringList() << 2 << u"--password-file"_s;
         QTest::newRow("typed twice, differently") << QStringList{u"encrypt"_s, u"{plain}"_s} << QStringList{kPassword, u"墨舟口令"_s} << 2
-                                                  << u"differ"_s;
+                                                  << u"两次输入的密码不一致"_s;
         QTest::newRow("nobody to ask") << QStringList{u"decrypt"_s, u"{sealed}"_s} << QStringList() << 2 << u"--password-file"_s;
         QTest::newRow("empty password file") << QStringList{u"decrypt"_s, u"--password-file"_s, u"{empty}"_s, u"{sealed}"_s} << QStringList()
-                                             << 2 << u"first line"_s;
+                                             << 2 << u"第一行没有密码"_s;
         QTest::newRow("KEY and a password file") << QStringList{u"decrypt"_s, u"--password-file"_s, u"{pw}"_s, u"5"_s, u"{legacy}"_s}
-                                                 << QStringList() << 2 << u"one way"_s;
+                                                 << QStringList() << 2 << u"密码只能用一种方式给出"_s;
         QTest::newRow("several sealed into one stream") << QStringList{u"encrypt"_s, u"{plain}"_s, u"{legacy}"_s} << QStringList{kPassword, kPassword}
                                                         << 2 << u"-i"_s;
         QTest::newRow("sealing a sealed file") << QStringList{u"encrypt"_s, u"{sealed}"_s} << QStringList{u"1"_s, u"1"_s} << 1
-                                               << u"already"_s;
+                                               << u"已经加密"_s;
     }
     void refused()
     {
@@ -138,6 +138,7 @@ private Q_SLOTS:
         QCOMPARE(r.status, status);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(QString::fromUtf8(r.err).contains(reason), r.err.constData());
+        QVERIFY2(test::englishIn(r.err, args).isEmpty(), r.err.constData());
     }
 
     // -i puts the sealed file, and then the opened one, in the file's place; the number format takes

@@ -73,6 +73,8 @@ private Q_SLOTS:
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count('\n'), 1);
+        const QString english = test::englishIn(r.err, args);
+        QVERIFY2(english.isEmpty(), r.err.constData());
     }
 
     void convertsFilesInOrder()
@@ -488,7 +490,7 @@ private Q_SLOTS:
         QCOMPARE(r.status, status);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY2(r.err.contains(QByteArray("'" + named + "'")) || r.err.contains(QByteArray(named + ":")), r.err.constData());
+        QVERIFY2(r.err.contains(QByteArray("“" + named + "”")) || r.err.contains(QByteArray(named + "：")), r.err.constData());
     }
 
     // Each optional argument given as an option does what the word alone does where it cannot be a file.
@@ -522,7 +524,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("failing");
         QTest::addColumn<QByteArray>("reason");
         QTest::newRow("wrong key") << QStringList{u"decrypt"_s, u"4"_s} << files::encryptText(u"隐"_s, 5).bytes
-                                   << "password"_ba;
+                                   << QByteArray("密码与此文件不符");
         QTest::newRow("unreadable list") << QStringList{u"batch-replace"_s, m_dir.filePath(u"no-list.txt"_s)} << "x"_ba
                                          << QByteArray("文件不存在");
     }

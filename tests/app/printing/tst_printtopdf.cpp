@@ -195,8 +195,8 @@ void TestPrintToPdf::failures_data()
                                       << QStringLiteral("无法打开");
     QTest::newRow("output folder missing")
         << QStringList{QStringLiteral("no-such-folder/out.pdf"), QStringLiteral("doc.txt")} << 1
-        << QStringLiteral("cannot write");
-    QTest::newRow("file not named") << QStringList{QStringLiteral("out.pdf")} << 2 << QStringLiteral("usage");
+        << QStringLiteral("无法写入");
+    QTest::newRow("file not named") << QStringList{QStringLiteral("out.pdf")} << 2 << QStringLiteral("用法：quillet --print-to-pdf");
 }
 
 void TestPrintToPdf::failures()

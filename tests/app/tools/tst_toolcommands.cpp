@@ -204,8 +204,8 @@ private Q_SLOTS:
         QTest::newRow("the data folder's") << "朝阳 zhāo yáng\n"_ba << QString() << 0 << u"朝阳zhāo yáng "_s << QString();
         QTest::newRow("--words over the data folder's") << "朝阳 zhāo yáng\n"_ba << u"named.txt"_s << 0 << u"朝阳cháo yang "_s
                                                       << QString();
-        QTest::newRow("a wrong line") << QByteArray() << u"wrong.txt"_s << 1 << QString() << u"line 2: '朝阳'"_s;
-        QTest::newRow("a missing file") << QByteArray() << u"missing.txt"_s << 1 << QString() << u"cannot read"_s;
+        QTest::newRow("a wrong line") << QByteArray() << u"wrong.txt"_s << 1 << QString() << u"第2行：“朝阳”的拼音须与汉字一一对应"_s;
+        QTest::newRow("a missing file") << QByteArray() << u"missing.txt"_s << 1 << QString() << u"无法读取"_s;
     }
     void pinyinWordsOnTheCommandLine()
     {
