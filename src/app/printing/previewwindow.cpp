@@ -10,9 +10,11 @@
 #include <QIcon>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace app {
 
@@ -43,7 +45,8 @@ FrmPreview::FrmPreview(std::shared_ptr<const printing::PrintLayout> layout, doub
 {
     setObjectName(QStringLiteral("frmPreview"));
     setWindowTitle(QStringLiteral("打印预览"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A dialog of the main window (so not in the task bar) with no minimise or maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_toolBar = new QToolBar(this);
@@ -104,9 +107,41 @@ FrmPreview::FrmPreview(std::shared_ptr<const printing::PrintLayout> layout, doub
         m_tabs->addTab(QStringLiteral("Page %1").arg(n));
     connect(m_tabs, &QTabBar::currentChanged, this, &FrmPreview::showPage);
 
-    resize(900, 700);
+    fillWorkArea();
     showPage(0);
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The preview opens maximised with a fixed border: it takes the screen's work area and the user
+// cannot resize it. Where no window manager maximises it, it still fills the work area.
+void FrmPreview::fillWorkArea()
+{
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    m_frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // Fitting the window is not leaving the maximised state.
+    const bool maximised = isMaximized();
+    setFixedSize(area.size().shrunkBy(m_frame));
+    move(area.topLeft());
+    if (maximised && !isMaximized())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void FrmPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fillWorkArea();
+}
+
+void FrmPreview::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // A frame put round the window once it showed would push its bottom, and the page tabs, off
+    // the work area.
+    if (isVisible() && windowHandle() && windowHandle()->frameMargins() != m_frame)
+        fillWorkArea();
 }
 
 FrmPreview::~FrmPreview() = default;

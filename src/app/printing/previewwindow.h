@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 
 #include <memory>
 
@@ -50,10 +51,13 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showPage(int index);
+    void fillWorkArea();
     void placeControls();
     void placeScrollBars();
     void updateScrollBars();
@@ -67,6 +71,8 @@ private:
     QScrollBar *m_vbar;
     QWidget *m_corner;
     QTabBar *m_tabs;
+    // The frame the window was last fitted with; the window manager adds it after the window shows.
+    QMargins m_frame;
 };
 
 } // namespace app

@@ -14,10 +14,12 @@
 #include <QMimeDatabase>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 using Session = test::FamilySession<app::makePrintingCommands>;
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void previewScroll();
     void previewPagesAndMargins();
     void previewScrollBars();
+    void previewFillsTheWorkAreaWithAFixedBorder();
     void pluginList_data();
     void pluginList();
     void pluginMenuRunsWithoutShell();
@@ -175,7 +178,7 @@ void TestPrintingCommands::previewScrollBars()
         {QSize(paper.width() / 2, paper.height() / 2), true, true},
     };
     for (const auto &c : cases) {
-        w->resize(c.window);
+        w->setFixedSize(c.window); // the user cannot resize it; the window can
         QTRY_COMPARE(w->size(), c.window);
         QCOMPARE(vbar->isVisibleTo(w), c.vertical);
         QCOMPARE(hbar->isVisibleTo(w), c.horizontal);
@@ -184,6 +187,29 @@ void TestPrintingCommands::previewScrollBars()
     // The vertical bar moves the page up by its value.
     vbar->setValue(40);
     QCOMPARE(test::WindowSession::control<QLabel>(w, QStringLiteral("picChild"))->y(), -40);
+    w->close();
+}
+
+void TestPrintingCommands::previewFillsTheWorkAreaWithAFixedBorder()
+{
+    Session s;
+    int setups = 0;
+    s.editor().setText(lines(3));
+    answerPageSetup(true, &setups);
+    app::FrmPreview *w = openPreview(s);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("打印预览"));
+    QCOMPARE(w->windowType(), Qt::Dialog);
+    QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // A transient of the main window: task bars leave it out.
+    QVERIFY(w->windowHandle());
+    QCOMPARE(w->windowHandle()->transientParent(), s.window->windowHandle());
+    QVERIFY(w->isMaximized());
+    // The frame, where there is one, fits in the work area too.
+    const QSize inner = s.window->screen()->availableGeometry().size().shrunkBy(w->windowHandle()->frameMargins());
+    QCOMPARE(w->minimumSize(), inner);
+    QCOMPARE(w->maximumSize(), inner);
+    QCOMPARE(w->size(), inner);
     w->close();
 }
 
