@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/associations.h"
+#include "tempfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,22 +9,10 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using test::bytesOf;
+using test::writeFile;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 files::Association association(const QString &extension)
 {

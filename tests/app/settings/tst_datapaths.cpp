@@ -2,6 +2,7 @@
 #include "app/settings/datapaths.h"
 #include "clipboard/phrases.h"
 #include "document/textfile.h"
+#include "tempfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-} // namespace
+using test::bytesOf;
+using test::writeFile;
 
 class TestDataPaths : public QObject
 {
