@@ -4,6 +4,7 @@
 #include "app/format/formatcommands.h"
 
 #include "app/commands/commandmap.h"
+#include "app/commands/statusbarpause.h"
 #include "app/commands/toolwindow.h"
 #include "app/format/effecttextwindow.h"
 #include "app/settings/datapaths.h"
@@ -22,9 +23,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
-#include <QMainWindow>
 #include <QStandardPaths>
-#include <QStatusBar>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -399,11 +398,7 @@ private:
                                                                    QStringLiteral("墨舟笔记(Quillet)2007"));
         if (!sample)
             return;
-        auto *window = qobject_cast<QMainWindow *>(m_ctx.window);
-        QStatusBar *bar = window ? window->statusBar() : nullptr;
-        const bool barShown = bar && bar->isVisible();
-        if (bar)
-            bar->hide();
+        StatusBarPause paused(m_ctx.window);
         EditorControl &e = m_ctx.editor;
         const QString base = e.font().family();
         {
@@ -416,8 +411,6 @@ private:
                 e.setSelText(*sample + QStringLiteral("\r\n"));
             }
         }
-        if (bar && barShown)
-            bar->show();
     }
 
     CommandContext &m_ctx;

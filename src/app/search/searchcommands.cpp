@@ -8,6 +8,7 @@
 #include "app/search/matchwindow.h"
 #include "app/search/batchreplacewindow.h"
 #include "app/commands/commandmap.h"
+#include "app/commands/statusbarpause.h"
 #include "app/settings/settingsstore.h"
 #include "platform/displayline.h"
 #include "platform/editorcontrol.h"
@@ -122,6 +123,8 @@ void highlight(CommandContext &ctx, QColor &colour)
     if (!chosen)
         return;
     colour = *chosen;
+    // The bar comes back once the message is read.
+    StatusBarPause paused(ctx.window);
     QList<search::Range> ranges;
     for (const qsizetype at : search::occurrences(ctx.editor.text(), *what, Qt::CaseSensitive))
         ranges.append({at, what->size()});

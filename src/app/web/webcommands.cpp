@@ -4,6 +4,7 @@
 
 #include "app/commands/commandmap.h"
 #include "app/commands/desktopopen.h"
+#include "app/commands/statusbarpause.h"
 #include "app/commands/toolwindow.h"
 #include "app/commands/writeback.h"
 #include "app/session/documentlifecycle.h"
@@ -85,6 +86,7 @@ void pageToText(CommandContext &ctx)
     if (chosen.isEmpty())
         return;
     QLabel *panel = ctx.window ? ctx.window->findChild<QLabel *>(QStringLiteral("StBar_2")) : nullptr;
+    StatusBarPause paused(ctx.window);
     const web::ConversionResult result = convertAside(panel, chosen);
     if (!result.ok()) {
         // The document stays as it was: there is no text to open.
@@ -92,6 +94,7 @@ void pageToText(CommandContext &ctx)
         return;
     }
     showOnPanel(panel, QStringLiteral("写入文件") + result.textPath);
+    paused.resume();
     document.openDocument(result.textPath);
 }
 

@@ -7,6 +7,7 @@
 #include "format/rules.h"
 #include "platform/editorcontrol.h"
 
+#include "statusbarlog.h"
 #include "windowsession.h"
 
 #include <QAction>
@@ -668,7 +669,9 @@ private Q_SLOTS:
         EditorControl &e = s.editor();
         e.setText(QString());
         s.prompter.enqueue(QString());
+        test::StatusBarLog log(*s.window);
         s.trigger(u"mnifontdemo"_s);
+        QCOMPARE(log.entries, (QStringList{u"hidden"_s, u"shown: "_s + s.window->findChild<QLabel *>(u"StBar_2"_s)->text()}));
         const QStringList lines = e.text().split(u"\r\n"_s, Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), QFontDatabase::families().size());
         for (const QString &line : lines)

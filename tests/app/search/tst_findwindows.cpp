@@ -7,6 +7,7 @@
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
 
+#include "statusbarlog.h"
 #include "windowsession.h"
 #include "toolrun.h"
 #include <QAction>
@@ -215,7 +216,11 @@ private Q_SLOTS:
 
         s.prompter.enqueue(u"abc"_s);
         s.prompter.enqueue(QColor(0, 0, 255));
-        s.trigger(u"mnshigh"_s);
+        {
+            test::StatusBarLog log(*s.window);
+            s.trigger(u"mnshigh"_s);
+            QCOMPARE(log.entries.size(), 2); // out of sight while colouring, back after the message
+        }
         QCOMPARE(s.messages().last(), u"可能找不到该字符串或已处理结束"_s);
         QCOMPARE(s.editor().selStart(), 40013); // the last occurrence stays selected
         QCOMPARE(s.editor().selColor(), QColor(0, 0, 255));

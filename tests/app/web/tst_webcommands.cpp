@@ -8,6 +8,7 @@
 #include "platform/prompter.h"
 #include "web/textpage.h"
 
+#include "statusbarlog.h"
 #include "windowsession.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +135,32 @@ private Q_SLOTS:
         QVERIFY2(s.panel2().startsWith(u"转换出错: "_s), qPrintable(s.panel2()));
         QCOMPARE(s.editor().text(), u"mine"_s);
         QVERIFY(s.window->document().currentPath().isEmpty());
+    }
+
+    // The status bar is out of sight while the page is converted and comes back with the outcome on
+    // panel 2, whether the conversion worked or not.
+    void pageToTextHidesTheStatusBarMeanwhile_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("converted") << u"p.htm"_s << u"写入文件"_s;
+        QTest::newRow("failed") << u"gone.htm"_s << u"转换出错: "_s;
+    }
+
+    void pageToTextHidesTheStatusBarMeanwhile()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, outcome);
+        Session s;
+        s.write(u"p.htm"_s, "<p>x</p>");
+        s.start();
+        test::StatusBarLog log(*s.window);
+        s.prompter.enqueue(s.dir.filePath(page));
+        s.trigger(u"mnfhtmlr"_s);
+        QCOMPARE(log.entries.size(), 2);
+        QCOMPARE(log.entries.first(), u"hidden"_s);
+        QVERIFY2(log.entries.last().startsWith(u"shown: "_s + outcome), qPrintable(log.entries.last()));
+        QVERIFY(!s.window->statusBar()->isHidden());
     }
 
     void compressOpensAndTrims()
