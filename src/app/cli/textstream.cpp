@@ -65,16 +65,12 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
     }
     if (ends.empty())
         ends.push_back(0); // an empty text is still run: a command may write something for it
-    const bool paired = command.split == ParagraphSplit::Paired;
-    if (paired && ends.size() > 1) {
-        // Line breaks are bytes of their own in every encoding read in pieces.
-        const QByteArrayView last = body.sliced(ends[ends.size() - 2]);
-        if (!last.contains('\r') && !last.contains('\n'))
-            ends.erase(ends.end() - 2);
-    }
+    const bool pairs = command.split == ParagraphSplit::Paired;
+    // Line breaks are bytes of their own in every encoding read in pieces.
+    if (pairs)
+        paired::keepUnbrokenTail(ends, body);
     const size_t count = ends.size();
-    // Where a piece begins and the one before it ends with a line that is not blank.
-    std::vector<char> textAtStart(count, 0), textAtEnd(count, 0);
+    std::vector<paired::Edges> edges(count);
     // Unchanged lines of a UTF-8 text that is written as it was read can pass as bytes; a piece with
     // a byte that is not UTF-8 is decoded, so it gets its U+FFFD as a whole run would.
     const bool utf8In = form.in.encoding == document::Encoding::Utf8 || form.in.encoding == document::Encoding::Utf8Bom;
@@ -87,10 +83,8 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
         if (byteLines && (form.in.validUtf8 || document::isValidUtf8(raw)))
             return keptLines(raw, form.in.lineEnds, command.keepsUtf8Line);
         QString text = document::decodePiece(raw, form.in.encoding);
-        if (paired) {
-            textAtStart[k] = startsWithTextLine(text);
-            textAtEnd[k] = endsWithTextLine(text);
-        }
+        if (pairs)
+            edges[k] = paired::edgesOf(text);
         // Every piece but the last ends in a break, now CR LF, which such a command writes itself.
         if (command.split == ParagraphSplit::AtBreak && k + 1 < count)
             text.chop(2);
@@ -158,7 +152,7 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
                 ok = false;
                 break;
             }
-            if (paired && k > 0 && textAtEnd[k - 1] && textAtStart[k])
+            if (pairs && k > 0 && paired::breakBetween(edges[k - 1], edges[k]))
                 write(document::encode(form.out == document::LineEnds::Lf   ? QStringLiteral("\n")
                                        : form.out == document::LineEnds::Cr ? QStringLiteral("\r")
                                                                             : QStringLiteral("\r\n"),

@@ -35,8 +35,6 @@ QList<qsizetype> partEnds(QStringView text, int parts)
     return ends;
 }
 
-} // namespace
-
 bool startsWithTextLine(QStringView part)
 {
     qsizetype end = 0;
@@ -58,6 +56,13 @@ bool endsWithTextLine(QStringView part)
     return !textcore::trimmedBlanks(part.sliced(start, end - start)).isEmpty();
 }
 
+} // namespace
+
+paired::Edges paired::edgesOf(QStringView part)
+{
+    return {.textAtStart = startsWithTextLine(part), .textAtEnd = endsWithTextLine(part)};
+}
+
 std::optional<QString> runCommand(const TextCommand &command, const QString &text, const QStringList &args, QString *error,
                                   int parts)
 {
@@ -72,21 +77,22 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
     if (command.split == ParagraphSplit::None || parts <= 1)
         return command.run(text, args, error);
     QList<qsizetype> ends = partEnds(text, parts);
-    const bool paired = command.split == ParagraphSplit::Paired;
-    if (paired && ends.size() > 1 && ends.back() == text.size()) {
-        const QStringView last = QStringView(text).sliced(ends[ends.size() - 2]);
-        if (!last.contains(u'\r') && !last.contains(u'\n'))
-            ends.remove(ends.size() - 2);
-    }
+    const bool pairs = command.split == ParagraphSplit::Paired;
+    if (pairs)
+        paired::keepUnbrokenTail(ends, QStringView(text));
     if (ends.size() == 1)
         return command.run(text, args, error);
     const bool keepBreak = command.split != ParagraphSplit::AtBreak;
     std::vector<std::optional<QString>> results(size_t(ends.size()));
     std::vector<QString> errors(size_t(ends.size()));
+    std::vector<paired::Edges> edges(pairs ? size_t(ends.size()) : 0);
     auto runPart = [&](qsizetype k) {
         const qsizetype from = k == 0 ? 0 : ends[k - 1];
         const qsizetype to = k + 1 < ends.size() && !keepBreak ? ends[k] - 2 : ends[k];
-        results[size_t(k)] = command.run(text.sliced(from, to - from), args, &errors[size_t(k)]);
+        const QString part = text.sliced(from, to - from);
+        if (pairs)
+            edges[size_t(k)] = paired::edgesOf(part);
+        results[size_t(k)] = command.run(part, args, &errors[size_t(k)]);
     };
     std::atomic<qsizetype> next = 0;
     auto work = [&] {
@@ -108,14 +114,10 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
         total += results[k]->size();
     }
     QString out;
-    out.reserve(total + (paired ? 2 * ends.size() : 0));
+    out.reserve(total + (pairs ? 2 * ends.size() : 0));
     for (size_t k = 0; k < results.size(); ++k) {
-        if (paired && k > 0) {
-            const qsizetype from = ends[qsizetype(k) - 1];
-            const QStringView before = QStringView(text).first(from).sliced(k > 1 ? ends[qsizetype(k) - 2] : 0);
-            if (endsWithTextLine(before) && startsWithTextLine(QStringView(text).sliced(from)))
-                out += QStringLiteral("\r\n");
-        }
+        if (pairs && k > 0 && paired::breakBetween(edges[k - 1], edges[k]))
+            out += QStringLiteral("\r\n");
         out += *results[k];
         results[k] = QString(); // each part's memory goes back as soon as it is joined
     }

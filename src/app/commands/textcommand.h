@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <span>
@@ -27,10 +28,39 @@ using TextOperation = std::function<std::optional<QString>(const QString &text, 
 // another way) stays with the part before it.
 enum class ParagraphSplit { None, AfterBreak, AtBreak, Paired };
 
-// For ParagraphSplit::Paired: whether a part's first line, and its last line (the one before the
-// part's final break, if any), holds more than blanks.
-bool startsWithTextLine(QStringView part);
-bool endsWithTextLine(QStringView part);
+// How the parts of a ParagraphSplit::Paired run are cut and joined again: one rule for a run over a
+// text in memory (runCommand) and for one over a file read piece by piece (streamCommand).
+namespace paired {
+
+// A last part of one line without a break is written another way than the same line with more
+// after it: it stays with the part before it. ends holds where each part of text ends, the last at
+// the end of text; a QStringView or the file's bytes, whose line breaks are bytes of their own.
+template <typename Ends, typename Text>
+void keepUnbrokenTail(Ends &ends, Text text)
+{
+    if (ends.size() < 2)
+        return;
+    const Text last = text.sliced(ends[ends.size() - 2]);
+    if (std::none_of(last.begin(), last.end(), [](auto c) { return c == u'\r' || c == u'\n'; }))
+        ends.erase(ends.end() - 2);
+}
+
+// What the join needs to know of a part, taken before it is run: whether its first line, and its
+// last line (the one before the part's final break, if any), holds more than blanks.
+struct Edges {
+    bool textAtStart = false;
+    bool textAtEnd = false;
+};
+Edges edgesOf(QStringView part);
+
+// The results of two neighbouring parts are joined by a line break where the first part ends with a
+// line of text and the next begins with one: the blank line a run over both would write there.
+inline bool breakBetween(Edges before, Edges after)
+{
+    return before.textAtEnd && after.textAtStart;
+}
+
+} // namespace paired
 
 // One row of a command family's table: the menu item it belongs to and, when quillet-text offers it
 // too, the name it has there. The menu command and quillet-text run the same operation, so what an
