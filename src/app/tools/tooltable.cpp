@@ -36,40 +36,47 @@ FileStamp stampOf(const QString &path)
     return {path, info.exists(), info.exists() ? info.size() : -1, info.exists() ? info.lastModified() : QDateTime()};
 }
 
-std::mutex pinyinCacheLock;
+// What was last read from a file, shared by the pieces that run at once. strict tells apart two
+// readings of one file that accept different things (the user's words may be missing unless named).
+template <typename T>
+class FileCache
+{
+public:
+    // read(path) gives the value, or nullopt when there is none; the one kept then stays for a later
+    // run, and the file is read again next time.
+    template <typename Read>
+    std::shared_ptr<const T> get(const QString &path, bool strict, Read read)
+    {
+        const FileStamp now = stampOf(path);
+        std::lock_guard hold(m_lock);
+        if (!m_value || !(m_stamp == now) || m_strict != strict) {
+            std::optional<T> fresh = read(path);
+            if (!fresh)
+                return nullptr;
+            m_value = std::make_shared<const T>(std::move(*fresh));
+            m_stamp = now;
+            m_strict = strict;
+        }
+        return m_value;
+    }
+
+private:
+    std::mutex m_lock;
+    FileStamp m_stamp;
+    bool m_strict = false;
+    std::shared_ptr<const T> m_value;
+};
 
 std::shared_ptr<const textops::PinyinTable> cachedPinyinTable(const QString &path)
 {
-    static FileStamp stamp;
-    static std::shared_ptr<const textops::PinyinTable> table;
-    const FileStamp now = stampOf(path);
-    std::lock_guard hold(pinyinCacheLock);
-    if (!table || !(stamp == now)) {
-        std::optional<textops::PinyinTable> read = readPinyinTable(path);
-        if (!read)
-            return nullptr;
-        table = std::make_shared<const textops::PinyinTable>(std::move(*read));
-        stamp = now;
-    }
-    return table;
+    static FileCache<textops::PinyinTable> cache;
+    return cache.get(path, false, [](const QString &p) { return readPinyinTable(p); });
 }
 
 std::shared_ptr<const textops::PinyinWords> cachedPinyinWords(const QString &path, bool mustExist, QString *error)
 {
-    static FileStamp stamp;
-    static bool stampMustExist = false;
-    static std::shared_ptr<const textops::PinyinWords> words;
-    const FileStamp now = stampOf(path);
-    std::lock_guard hold(pinyinCacheLock);
-    if (!words || !(stamp == now) || stampMustExist != mustExist) {
-        std::optional<textops::PinyinWords> read = readPinyinWords(path, mustExist, error);
-        if (!read)
-            return nullptr;
-        words = std::make_shared<const textops::PinyinWords>(std::move(*read));
-        stamp = now;
-        stampMustExist = mustExist;
-    }
-    return words;
+    static FileCache<textops::PinyinWords> cache;
+    return cache.get(path, mustExist, [&](const QString &p) { return readPinyinWords(p, mustExist, error); });
 }
 
 std::optional<QString> pinyin(const QString &text, const QStringList &args, QString *error)
