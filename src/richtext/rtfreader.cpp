@@ -9,7 +9,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -550,6 +549,8 @@ struct Output {
     bool prevItem = false;
     std::array<QTextList *, 9> lists{};
 };
+
+void copyCell(const QTextDocument &content, const QTextCursor &at);
 
 struct RowBuild {
     std::vector<std::unique_ptr<QTextDocument>> cells;
@@ -1630,7 +1631,7 @@ void Reader::endCell()
     QTextCursor last(t.row.cells.back().get());
     last.movePosition(QTextCursor::End);
     last.insertBlock();
-    last.insertFragment(QTextDocumentFragment(t.cell.get()));
+    copyCell(*t.cell, last);
     t.cell.reset();
 }
 
@@ -1690,27 +1691,76 @@ struct Placed {
 
 } // namespace
 
-// Puts a cell's paragraphs at the cursor. Most cells are a few runs of text, copied run by run; a
-// document fragment, which is a document of its own, is made only for what runs cannot carry (a
-// nested table, list membership).
-void copyCell(const QTextDocument &content, QTextCursor at)
-{
-    bool runs = content.rootFrame()->childFrames().isEmpty();
-    for (QTextBlock b = content.begin(); runs && b.isValid(); b = b.next())
-        runs = !b.textList();
-    if (!runs) {
-        at.insertFragment(QTextDocumentFragment(&content));
-        return;
-    }
-    for (QTextBlock b = content.begin(); b.isValid(); b = b.next()) {
-        if (b != content.begin())
-            at.insertBlock(b.blockFormat(), b.charFormat());
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (f.isValid())
-                at.insertText(f.text(), f.charFormat());
+// Copies paragraphs, nested tables and list membership from another document to the cursor,
+// structure by structure. A QTextDocumentFragment would do the same by way of a whole document of
+// its own, copied once more for every table around the cell: most of the reading time of a file
+// with nested tables.
+class ContentCopier {
+public:
+    explicit ContentCopier(QTextCursor at) : m_at(std::move(at)) {}
+
+    void copy(QTextFrame::iterator it)
+    {
+        bool newBlock = false; // the cursor's block already holds a copied paragraph
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame *frame = it.currentFrame()) {
+                if (auto *table = qobject_cast<QTextTable *>(frame))
+                    copyTable(*table);
+                newBlock = false;
+                continue;
+            }
+            const QTextBlock b = it.currentBlock();
+            QTextBlockFormat bf = b.blockFormat();
+            bf.clearProperty(QTextFormat::ObjectIndex);
+            // The first paragraph of a cell keeps its block's character format: a table keeps the
+            // cell's format, spans included, there.
+            if (newBlock)
+                m_at.insertBlock(bf, b.charFormat());
+            else
+                m_at.setBlockFormat(bf);
+            newBlock = true;
+            if (QTextList *list = b.textList()) {
+                auto [place, added] = m_lists.try_emplace(list, nullptr);
+                if (added)
+                    place->second = m_at.createList(list->format());
+                else
+                    place->second->add(m_at.block());
+            }
+            for (auto run = b.begin(); !run.atEnd(); ++run) {
+                const QTextFragment f = run.fragment();
+                if (f.isValid())
+                    m_at.insertText(f.text(), f.charFormat());
+            }
         }
     }
+
+private:
+    void copyTable(const QTextTable &source)
+    {
+        QTextTable *table = m_at.insertTable(source.rows(), source.columns(), source.format());
+        for (int r = 0; r < source.rows(); ++r) {
+            for (int c = 0; c < source.columns(); ++c) {
+                const QTextTableCell from = source.cellAt(r, c);
+                if (from.row() != r || from.column() != c)
+                    continue;
+                if (from.rowSpan() > 1 || from.columnSpan() > 1)
+                    table->mergeCells(r, c, from.rowSpan(), from.columnSpan());
+                QTextTableCell to = table->cellAt(r, c);
+                to.setFormat(from.format());
+                m_at = to.firstCursorPosition();
+                copy(from.begin());
+            }
+        }
+        m_at.setPosition(table->lastPosition() + 1);
+    }
+
+    QTextCursor m_at;
+    std::unordered_map<const QTextList *, QTextList *> m_lists;
+};
+
+void copyCell(const QTextDocument &content, const QTextCursor &at)
+{
+    ContentCopier(at).copy(content.rootFrame()->begin());
 }
 
 void Reader::buildTable(TableBuild &t)
@@ -1833,10 +1883,6 @@ void Reader::buildTable(TableBuild &t)
         if (!p.content || p.content->isEmpty())
             continue;
         copyCell(*p.content, cell.firstCursorPosition());
-        // A fragment does not bring its first paragraph's format along.
-        QTextBlockFormat first = p.content->firstBlock().blockFormat();
-        first.clearProperty(QTextFormat::ObjectIndex);
-        QTextCursor(cell.firstCursorPosition()).setBlockFormat(first);
     }
     for (RowBuild &row : t.rows)
         for (std::unique_ptr<QTextDocument> &content : row.cells)

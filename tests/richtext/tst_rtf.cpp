@@ -591,6 +591,9 @@ void TestRtf::lists_data()
         << QByteArray(R"({\rtf1\ls1 a\par\pard b\par\ls1 c})") << u"a\nb\nc"_s << u"a1 - b1"_s << u"d d"_s;
     QTest::newRow("\\pnlvlcont is not an item")
         << QByteArray(R"({\rtf1{\*\pn\pnlvlblt}a\par\pard{\*\pn\pnlvlcont}b})") << u"a\nb"_s << u"a1 -"_s << u"d"_s;
+    QTest::newRow("list in a table cell")
+        << QByteArray(R"({\rtf1\trowd\cellx3000\pard\intbl\ls1 a\par\ls1 b\cell\row\pard c})") << u"a\u2028b\nc"_s
+        << u"- a1 a1 -"_s << u"d d"_s;
 }
 
 void TestRtf::lists()
@@ -789,6 +792,14 @@ void TestRtf::tables_data()
         << QStringList{u"table 1x2"_s, u"0,0 1x1 out"_s, u"0,1 1x1 \r\nin1\r\nin2\r\ntail"_s, u"table 1x2"_s,
                        u"0,0 1x1 in1"_s, u"0,1 1x1 in2"_s}
         << u"out\tin1\tin2\u2028tail"_s;
+    QTest::newRow("merged cells of a nested table")
+        << QByteArray(R"({\rtf1 \trowd\cellx4000\pard\intbl\itap2 tall\nestcell x\nestcell)"
+                      R"({\*\nesttableprops\trowd\clvmgf\cellx900\cellx1800\nestrow})"
+                      R"(\pard\intbl\itap2\nestcell y\nestcell{\*\nesttableprops\trowd\clvmrg\cellx900\cellx1800\nestrow})"
+                      R"({\nonesttables\par}\pard\intbl\itap1 end\cell\row\pard})")
+        << QStringList{u"table 1x1"_s, u"0,0 1x1 \r\ntall\r\nx\r\ny\r\nend"_s, u"table 2x2"_s,
+                       u"0,0 2x1 tall"_s, u"0,1 1x1 x"_s, u"1,1 1x1 y"_s}
+        << u"tall\tx\u2028\ty\u2028end"_s;
     QTest::newRow("empty last paragraph of a cell")
         << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl a\par\par\cell\row\pard})")
         << QStringList{u"table 1x1"_s, u"0,0 1x1 a\r\n"_s} << u"a\u2028"_s;
