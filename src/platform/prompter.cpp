@@ -4,11 +4,14 @@
 #include "platform/passworddialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QInputDialog>
@@ -17,6 +20,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTranslator>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -159,20 +164,81 @@ std::optional<QString> QtPrompter::input(const QString &prompt, const QString &t
     return box->textValue();
 }
 
+namespace {
+
+// Qt's own file dialog names a folder's type in English whatever the language: its translations
+// lack the word.
+class FolderWord : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") == 0 && qstrcmp(sourceText, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// Widens the columns of Qt's own dialog once it shows; the desktop's dialog has none.
+class ColumnFitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *tree = watched->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+                QHeaderView *header = tree->header();
+                // The name takes what is left; size, type and date are never cut short.
+                header->setStretchLastSection(false);
+                header->setSectionResizeMode(QHeaderView::ResizeToContents);
+                header->setSectionResizeMode(0, QHeaderView::Stretch);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<QFileDialog> fileDialog(const QString &title, const QString &dir, const QString &filter, QWidget *parent)
+{
+    // Once for the application, which owns it.
+    const QString wordsName = QStringLiteral("folderWord");
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !app->findChild<QTranslator *>(wordsName)) {
+        auto *words = new FolderWord(app);
+        words->setObjectName(wordsName);
+        QCoreApplication::installTranslator(words);
+    }
+    auto dialog = std::make_unique<QFileDialog>(parent, title, dir, filter);
+    dialog->installEventFilter(new ColumnFitter(dialog.get()));
+    return dialog;
+}
+
 QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &dir)
 {
-    return QFileDialog::getOpenFileName(m_parent, title, dir, toQtFilter(filter));
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(title, dir, toQtFilter(filter), m_parent);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 QStringList QtPrompter::openFiles(const QString &title, const QString &filter, const QString &dir)
 {
-    return QFileDialog::getOpenFileNames(m_parent, title, dir, toQtFilter(filter));
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(title, dir, toQtFilter(filter), m_parent);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
 }
 
 QString QtPrompter::saveFile(const QString &title, const QString &filter, const QString &proposedPath)
 {
     // Overwriting is asked about by the dialog itself.
-    return QFileDialog::getSaveFileName(m_parent, title, proposedPath, toQtFilter(filter));
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(title, proposedPath, toQtFilter(filter), m_parent);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 std::optional<QColor> QtPrompter::color(const QColor &initial)
@@ -232,7 +298,10 @@ std::optional<Prompter::PasswordAnswer> QtPrompter::password(const PasswordReque
 
 QString QtPrompter::chooseFolder(const QString &title, const QString &dir)
 {
-    return QFileDialog::getExistingDirectory(m_parent, title, dir);
+    const std::unique_ptr<QFileDialog> dialog = fileDialog(title, dir, QString(), m_parent);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 std::optional<Prompter::BookDetails> QtPrompter::bookDetails(const BookDetails &proposed)

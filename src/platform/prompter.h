@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QInputDialog;
 class QMessageBox;
 class QWidget;
@@ -92,6 +93,11 @@ std::unique_ptr<QMessageBox> messageBox(const QString &text, Prompter::Buttons b
 std::unique_ptr<QMessageBox> alertBox(const QString &text, const QString &title, QWidget *parent = nullptr);
 std::unique_ptr<QInputDialog> inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                                        QWidget *parent = nullptr);
+// The file dialog QtPrompter shows: the desktop's own where the platform offers one; otherwise Qt's,
+// with its size, type and date columns as wide as what they show and folders typed as 文件夹.
+// dir: the folder to open in, or a proposed file in it.
+std::unique_ptr<QFileDialog> fileDialog(const QString &title, const QString &dir, const QString &filter,
+                                        QWidget *parent = nullptr);
 
 class QtPrompter : public Prompter
 {

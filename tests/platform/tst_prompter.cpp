@@ -1,10 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/prompter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 using platform::Prompter;
@@ -13,6 +21,9 @@ class TestPrompter : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Qt's file dialog keeps its columns in the user's settings; the tests keep theirs apart.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void toQtFilter_data()
     {
         QTest::addColumn<QString>("pipe");
@@ -68,6 +79,49 @@ private Q_SLOTS:
             QCOMPARE(l->textFormat(), Qt::PlainText);
         QCOMPARE(input->labelText(), text);
         QCOMPARE(input->textValue(), u"默认"_s);
+    }
+
+    // Qt's own file dialog, where the desktop offers none: folders typed in Chinese, and the size,
+    // type and date columns as wide as what they show.
+    void fileDialogShowsItsColumnsWhole_data()
+    {
+        QTest::addColumn<QString>("proposed"); // within the folder; empty: the folder itself
+        QTest::newRow("folder") << QString();
+        QTest::newRow("proposed file") << u"大文件.txt"_s;
+    }
+    void fileDialogShowsItsColumnsWhole()
+    {
+        QFETCH(QString, proposed);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(u"子目录"_s));
+        QFile file(dir.filePath(u"大文件.txt"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(14000, 'x'));
+        file.close();
+        QSettings(QSettings::UserScope, u"QtProject"_s).remove(u"FileDialog"_s); // as on first use
+        const auto dialog = platform::fileDialog(u"打开"_s, proposed.isEmpty() ? dir.path() : dir.filePath(proposed),
+                                                 u"文本文件 (*.txt)"_s);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->resize(640, 400);
+        dialog->show();
+        QCOMPARE(QFileInfo(dialog->directory().path()), QFileInfo(dir.path()));
+        if (!proposed.isEmpty())
+            QCOMPARE(dialog->selectedFiles(), QStringList{dir.filePath(proposed)});
+        auto *tree = dialog->findChild<QTreeView *>(u"treeView"_s);
+        QVERIFY(tree);
+        QAbstractItemModel *model = tree->model();
+        QTRY_COMPARE(model->rowCount(tree->rootIndex()), 2);
+        QTRY_VERIFY(model->index(0, 2, tree->rootIndex()).data().isValid());
+        QStringList types;
+        for (int row = 0; row < 2; ++row)
+            types << model->index(row, 2, tree->rootIndex()).data().toString();
+        QVERIFY2(types.contains(u"文件夹"_s), qPrintable(types.join(u", "_s)));
+        const QAbstractItemView *view = tree;
+        for (int column = 1; column < model->columnCount(tree->rootIndex()); ++column)
+            QTRY_VERIFY2(tree->header()->sectionSize(column) >= view->sizeHintForColumn(column),
+                         qPrintable(QString::number(column)));
+        dialog->close();
     }
 
     void scriptedAnswersInOrderAndRecords()
