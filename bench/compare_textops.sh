@@ -66,6 +66,12 @@ CLASSIC="-" row "pinyin (1 MB)" "$work/novel1mb.txt" "pinyin --codepage UTF-8"
 for i in 1 2 3 4 5; do cat "$work/novel1mb.txt"; done > "$work/novel5mb.txt"
 CLASSIC="-" row "pinyin (5 MB)" "$work/novel5mb.txt" "pinyin --codepage UTF-8"
 CLASSIC="-" row "pinyin (50 MB)" "$work/novel.txt" "pinyin --codepage UTF-8"
+# A text without a line break (a web page's text, an export without breaks) runs in pieces too:
+# time and peak near those of the same text in lines.
+tr -d '\r\n' < "$work/novel5mb.txt" > "$work/novel5mb-unbroken.txt"
+for cmd in pinyin s2t proofread; do
+  CLASSIC="-" row "$cmd (5 MB, no breaks)" "$work/novel5mb-unbroken.txt" "$cmd --codepage UTF-8"
+done
 for cmd in delete-inner-spaces reflow-smart reflow-punct to-fullwidth; do
   CLASSIC="-" row "$cmd" "$work/novel.txt" "$cmd --codepage UTF-8"
 done

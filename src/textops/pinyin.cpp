@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include <map>
 
 namespace textops {
@@ -126,10 +128,42 @@ QString spacedLine(QStringView line, const PinyinTable &table)
     return spacedLine(line, readByTable(line, table));
 }
 
+qsizetype pinyinPieceEnd(QStringView line, qsizetype from)
+{
+    const qsizetype n = line.size();
+    if (n - from <= kPinyinPieceChars)
+        return n;
+    const qsizetype aim = from + kPinyinPieceChars;
+    const qsizetype limit = std::min(n, from + 8 * kPinyinPieceChars);
+    for (qsizetype i = aim; i < limit; ++i) {
+        switch (line[i].unicode()) {
+        case u'。': case u'！': case u'？': case u'；': case u'…': case u'!': case u'?': case u';':
+            return i + 1;
+        default:
+            break;
+        }
+    }
+    // Text that long without a sentence end is no prose: any character boundary will do.
+    return limit < n && line[limit].isLowSurrogate() ? limit + 1 : limit;
+}
+
 QString annotatePinyin(const QString &text, const LineReader &read)
 {
-    if (!text.contains(u'\r') && !text.contains(u'\n'))
-        return text + pinyinLine(text, read(text));
+    // A long line is read a piece at a time: a reading holds a string per character, many times the
+    // memory of the line itself, and no word or context rule reaches past the end of a sentence.
+    const auto byPieces = [&read](QStringView line, auto each) {
+        for (qsizetype from = 0; from < line.size();) {
+            const qsizetype to = pinyinPieceEnd(line, from);
+            const QStringView piece = line.sliced(from, to - from);
+            each(piece, read(piece));
+            from = to;
+        }
+    };
+    if (!text.contains(u'\r') && !text.contains(u'\n')) {
+        QString out = text;
+        byPieces(text, [&out](QStringView piece, const LineReading &reading) { out += pinyinLine(piece, reading); });
+        return out;
+    }
 
     QList<QStringView> lines = linesOf(text);
     const bool endsWithBreak = lines.last().isEmpty();
@@ -146,9 +180,13 @@ QString annotatePinyin(const QString &text, const LineReader &read)
         // An empty line between pairs keeps each pinyin line visibly bound to the line under it.
         if (afterPair)
             out.append(QString());
-        const LineReading reading = read(line);
-        out.append(rightTrimmedSpaces(pinyinLine(line, reading)));
-        out.append(rightTrimmedSpaces(spacedLine(line, reading)));
+        QString pinyin, spaced;
+        byPieces(line, [&](QStringView piece, const LineReading &reading) {
+            pinyin += pinyinLine(piece, reading);
+            spaced += spacedLine(piece, reading);
+        });
+        out.append(rightTrimmedSpaces(std::move(pinyin)));
+        out.append(rightTrimmedSpaces(std::move(spaced)));
         afterPair = true;
     }
     QString result = out.join(QStringLiteral("\r\n"));

@@ -61,6 +61,12 @@ QString pinyinLine(QStringView line, const PinyinTable &table);
 QString spacedLine(QStringView line, const LineReading &reading);
 QString spacedLine(QStringView line, const PinyinTable &table);
 
+// Where a piece of a long line that starts at from ends: just after the first sentence end past
+// kPinyinPieceChars characters, or the line's end. Readings of the pieces one by one are the reading
+// of the whole line.
+inline constexpr qsizetype kPinyinPieceChars = 8192;
+qsizetype pinyinPieceEnd(QStringView line, qsizetype from);
+
 // The selection annotated: text without a line break gets its pinyin appended ("中文zhong wen ");
 // text of several lines becomes, for each line, its pinyin line over its spaced line, the pairs
 // parted by an empty line and the lines without trailing spaces. Every line is converted, the last

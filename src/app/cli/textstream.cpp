@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/textstream.h"
 
+#include "textops/pinyin.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -52,6 +54,43 @@ QByteArray keptLines(QByteArrayView piece, document::LineEnds ends, bool (*keep)
     return out;
 }
 
+// A text without a line break is written by a paired command as itself followed by what the
+// command adds to it (its pinyin). A long one, a novel without breaks, is run a few sentences at a
+// time: first the text, then each run's addition, so memory stays near that of the text. nullopt
+// when the text has a break after all or the command writes such a text another way.
+std::optional<bool> streamUnbroken(const TextCommand &command, const QStringList &args, QByteArrayView body,
+                                   const StreamForm &form, const std::function<void(QByteArrayView)> &write,
+                                   QString *error)
+{
+    const QString text = document::decodePiece(body, form.in.encoding);
+    if (text.contains(u'\r') || text.contains(u'\n'))
+        return std::nullopt;
+    std::vector<qsizetype> ends;
+    for (qsizetype from = 0; from < text.size();) {
+        from = textops::pinyinPieceEnd(text, from);
+        ends.push_back(from);
+    }
+    const auto piece = [&](size_t k) {
+        const qsizetype from = k == 0 ? 0 : ends[k - 1];
+        return QStringView(text).sliced(from, ends[k] - from);
+    };
+    std::optional<QString> result = command.run(piece(0).toString(), args, error);
+    if (!result)
+        return false;
+    if (!result->startsWith(piece(0)))
+        return std::nullopt;
+    for (size_t k = 0; k < ends.size(); ++k)
+        write(document::encode(piece(k).toString(), form.codePage));
+    for (size_t k = 0; k < ends.size(); ++k) {
+        if (k > 0 && !(result = command.run(piece(k).toString(), args, error)))
+            return false;
+        QString addition = result->sliced(piece(k).size());
+        document::toLineEnds(addition, form.out);
+        write(document::encode(addition, form.codePage));
+    }
+    return true;
+}
+
 } // namespace
 
 bool streamCommand(const TextCommand &command, const QStringList &args, QByteArrayView bytes, const StreamForm &form,
@@ -66,6 +105,10 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
     if (ends.empty())
         ends.push_back(0); // an empty text is still run: a command may write something for it
     const bool pairs = command.split == ParagraphSplit::Paired;
+    if (pairs && ends.size() == 1 && body.size() > pieceBytes) {
+        if (const std::optional<bool> done = streamUnbroken(command, args, body, form, write, error))
+            return *done;
+    }
     // Line breaks are bytes of their own in every encoding read in pieces.
     if (pairs)
         paired::keepUnbrokenTail(ends, body);

@@ -235,6 +235,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""_ba << detect;
         QTest::newRow("no bytes at all") << QByteArray() << detect; // a null view: memchr must not see it
         QTest::newRow("one blank line") << "   "_ba << detect;
+        // Longer than the runs a line without breaks is cut into for pinyin.
+        QByteArray unbroken = test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s).repeated(2);
+        unbroken.replace("\r", "").replace("\n", "");
+        QTest::newRow("novel without line breaks") << unbroken << detect;
     }
     void piecewiseRunsMatchTheWholeRun()
     {
