@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs the text-codec, encrypted-file and
+# Builds the libFuzzer targets with clang twice, in build-fuzz-fast without sanitizers and in build-fuzz
+# with AddressSanitizer and UndefinedBehaviorSanitizer, and runs the text-codec, encrypted-file and
 # lyrics fuzzers, the settings reader, the web page and percent-decoding parsers, the reference data readers,
 # the plug-in list, the quillet-text command line and its piecewise runs, then the RTF fuzzer, each for the given time.
-# Usage: scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
+# Each target explores in the fast build; then every input its corpus holds runs once under the sanitizers.
+# The readers build Qt documents and strings, whose every allocation ASan would otherwise slow
+# several times over: exploring without it gives three to eight times the runs a second, and whatever
+# reached new code is still checked for memory and undefined-behaviour errors.
+# Usage: [FUZZ_TARGETS="rtf codec …"] scripts/fuzz.sh [seconds=60] [extra libFuzzer flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 build="$root/build-fuzz"
+fast="$root/build-fuzz-fast"
 fixtures="$root/tests/data"
 
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_TESTS=OFF
-fi
-ninja -C "$build" -j2 fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_textstream fuzz_settings fuzz_web fuzz_reference fuzz_plugins
+targets=(fuzz_rtf fuzz_codec fuzz_crypt fuzz_lrc fuzz_pinyin fuzz_textcli fuzz_textstream fuzz_settings fuzz_web
+         fuzz_reference fuzz_plugins)
+for dir in "$build" "$fast"; do
+  if [ ! -f "$dir/build.ninja" ]; then
+    sanitize=ON
+    [ "$dir" = "$fast" ] && sanitize=OFF
+    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_FUZZ=ON -DQUILLET_FUZZ_SANITIZE=$sanitize -DQUILLET_TESTS=OFF
+  fi
+  ninja -C "$dir" -j2 "${targets[@]}"
+done
+
+# fuzz TARGET [libFuzzer flags] CORPUS [SEEDS...]: explores for the given time, then replays what it kept.
+# FUZZ_TARGETS="rtf settings" runs only those.
+fuzz() {
+  local target=$1
+  shift
+  if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" ${target#fuzz_} "* ]]; then
+    return 0
+  fi
+  "$fast/fuzz/$target" -max_total_time="$seconds" -timeout=20 "$@"
+  "$build/fuzz/$target" -runs=0 -timeout=20 "$@"
+}
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.
 corpus="$build/corpus/rtf"
@@ -165,38 +189,38 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 mkdir -p "$build/corpus/codec"
 # A few kilobytes reach every branch of the decoders (marks, sequences cut at the end, every
 # encoding's round trip); longer inputs only repeat them, at a tenth of the executions a second.
-"$build/fuzz/fuzz_codec" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/codec" "$fixtures/text" "$fixtures/lrc"
+fuzz fuzz_codec -max_len=4096 \
+  "$@" "$build/corpus/codec" "$fixtures/text" "$fixtures/lrc"
 mkdir -p "$build/corpus/crypt" "$build/corpus/lrc" "$build/corpus/pinyin"
-"$build/fuzz/fuzz_pinyin" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/pinyin"
+fuzz fuzz_pinyin -max_len=65536 \
+  "$@" "$build/corpus/pinyin"
 # A sealed header at the least key cost, so the reader's mode gets past the header.
 printf '%s\n' '"QLSEALED\x01\x01\x00\x00\x00\x08\x00\x00\x00"' > "$build/crypt.dict"
-"$build/fuzz/fuzz_crypt" -max_total_time="$seconds" -timeout=20 -max_len=65536 -dict="$build/crypt.dict" \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/crypt"
-"$build/fuzz/fuzz_lrc" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/lrc" "$fixtures/lrc"
+fuzz fuzz_crypt -max_len=65536 -dict="$build/crypt.dict" \
+  "$@" "$build/corpus/crypt"
+fuzz fuzz_lrc -max_len=65536 \
+  "$@" "$build/corpus/lrc" "$fixtures/lrc"
 mkdir -p "$build/corpus/settings"
-"$build/fuzz/fuzz_settings" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/settings"
+fuzz fuzz_settings -max_len=65536 \
+  "$@" "$build/corpus/settings"
 mkdir -p "$build/corpus/web"
-"$build/fuzz/fuzz_web" -max_total_time="$seconds" -timeout=20 -max_len=65536 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/web" "$fixtures/html"
+fuzz fuzz_web -max_len=65536 \
+  "$@" "$build/corpus/web" "$fixtures/html"
 mkdir -p "$build/corpus/reference"
-"$build/fuzz/fuzz_reference" -max_total_time="$seconds" -timeout=20 -max_len=16384 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/reference"
+fuzz fuzz_reference -max_len=16384 \
+  "$@" "$build/corpus/reference"
 mkdir -p "$build/corpus/textcli"
-"$build/fuzz/fuzz_textcli" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textcli"
+fuzz fuzz_textcli -max_len=8192 \
+  "$@" "$build/corpus/textcli"
 mkdir -p "$build/corpus/textstream"
-"$build/fuzz/fuzz_textstream" -max_total_time="$seconds" -timeout=20 -max_len=4096 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/textstream"
+fuzz fuzz_textstream -max_len=4096 \
+  "$@" "$build/corpus/textstream"
 mkdir -p "$build/corpus/plugins"
-"$build/fuzz/fuzz_plugins" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
-  -artifact_prefix="$build/artifacts/" "$@" "$build/corpus/plugins"
+fuzz fuzz_plugins -max_len=8192 \
+  "$@" "$build/corpus/plugins"
 # Tables, fields and every kind of picture are all reached within two kilobytes; longer inputs mostly
 # make more cells, each a document of its own, at a fraction of the runs a second. The entropic
 # schedule's bookkeeping over this reader's many features took more time than the runs themselves:
 # without it the runs a second nearly double and coverage a minute is the same.
-exec "$build/fuzz/fuzz_rtf" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=2048 -entropic=0 \
-  -dict="$dict" -artifact_prefix="$build/artifacts/" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"
+fuzz fuzz_rtf -rss_limit_mb=4096 -max_len=2048 -entropic=0 \
+  -dict="$dict" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"
