@@ -72,12 +72,36 @@ struct ObjectRef {
     }
 };
 
-// Each object a "/ToUnicode N G R" names, once.
-QList<ObjectRef> toUnicodeObjects(const QByteArray &pdf)
+// The /BaseFont of the dictionary that holds position at, without a subset tag ("ABCDEF+").
+QByteArray baseFontAround(const QByteArray &pdf, qsizetype at)
+{
+    const qsizetype object = pdf.lastIndexOf(" obj", at);
+    const qsizetype key = pdf.lastIndexOf("/BaseFont", at);
+    if (key < 0 || key < object)
+        return {};
+    qsizetype i = skipSpace(pdf, key + 9);
+    if (i >= pdf.size() || pdf[i] != '/')
+        return {};
+    const qsizetype start = ++i;
+    while (i < pdf.size() && !isDelimiter(pdf[i]))
+        ++i;
+    QByteArray name = pdf.sliced(start, i - start);
+    if (name.size() > 7 && name[6] == '+')
+        name.remove(0, 7);
+    return name;
+}
+
+struct ToUnicodeRef {
+    ObjectRef object;
+    QByteArray fontName;
+};
+
+// Each object a "/ToUnicode N G R" names, once, with the font that names it first.
+QList<ToUnicodeRef> toUnicodeObjects(const QByteArray &pdf)
 {
     static const QByteArray key = "/ToUnicode";
     std::map<ObjectRef, bool> seen;
-    QList<ObjectRef> out;
+    QList<ToUnicodeRef> out;
     for (qsizetype at = pdf.indexOf(key); at >= 0; at = pdf.indexOf(key, at + key.size())) {
         qsizetype i = skipSpace(pdf, at + key.size());
         qsizetype end = 0;
@@ -94,7 +118,7 @@ QList<ObjectRef> toUnicodeObjects(const QByteArray &pdf)
         const ObjectRef ref{*number, *generation};
         if (!seen.emplace(ref, true).second)
             continue;
-        out.append(ref);
+        out.append({ref, baseFontAround(pdf, at)});
     }
     return out;
 }
@@ -349,8 +373,8 @@ QString textOf(char32_t c)
 QSet<char32_t> toUnicodeCharacters(const QByteArray &pdf)
 {
     QSet<char32_t> out;
-    for (const ObjectRef &ref : toUnicodeObjects(pdf)) {
-        const std::optional<StreamObject> stream = readStream(pdf, ref);
+    for (const ToUnicodeRef &ref : toUnicodeObjects(pdf)) {
+        const std::optional<StreamObject> stream = readStream(pdf, ref.object);
         const std::optional<CMap> cmap = stream ? parseCMap(stream->data) : std::nullopt;
         if (!cmap)
             continue;
@@ -366,6 +390,22 @@ QByteArray replaceToUnicode(const QByteArray &pdf, const QHash<char32_t, char32_
 {
     if (replace.isEmpty())
         return pdf;
+    return editToUnicode(pdf, [&replace](const QByteArray &, ToUnicodeMap &map) {
+        bool any = false;
+        for (auto &[code, text] : map) {
+            const std::optional<char32_t> c = singleCharacter(text);
+            if (c && replace.contains(*c) && replace.value(*c) != *c) {
+                text = textOf(replace.value(*c));
+                any = true;
+            }
+        }
+        return any;
+    });
+}
+
+QByteArray editToUnicode(const QByteArray &pdf,
+                         const std::function<bool(const QByteArray &fontName, ToUnicodeMap &map)> &edit)
+{
     // The classic cross-reference table of the last revision, which the update points back to.
     const qsizetype startxref = pdf.lastIndexOf("startxref");
     if (startxref < 0)
@@ -380,21 +420,11 @@ QByteArray replaceToUnicode(const QByteArray &pdf, const QHash<char32_t, char32_
         return pdf;
 
     std::map<ObjectRef, QByteArray> changed;
-    for (const ObjectRef &ref : toUnicodeObjects(pdf)) {
-        const std::optional<StreamObject> stream = readStream(pdf, ref);
+    for (const ToUnicodeRef &ref : toUnicodeObjects(pdf)) {
+        const std::optional<StreamObject> stream = readStream(pdf, ref.object);
         std::optional<CMap> cmap = stream ? parseCMap(stream->data) : std::nullopt;
-        if (!cmap)
-            continue;
-        bool any = false;
-        for (auto &[code, text] : cmap->map) {
-            const std::optional<char32_t> c = singleCharacter(text);
-            if (c && replace.contains(*c) && replace.value(*c) != *c) {
-                text = textOf(replace.value(*c));
-                any = true;
-            }
-        }
-        if (any)
-            changed[ref] = writeCMap(*cmap);
+        if (cmap && edit(ref.fontName, cmap->map))
+            changed[ref.object] = writeCMap(*cmap);
     }
     if (changed.empty())
         return pdf;

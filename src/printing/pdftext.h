@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
 
 namespace printing {
 
@@ -18,6 +22,15 @@ namespace printing {
 // Every character the ToUnicode CMaps of pdf map any glyph to (the newest version of each CMap,
 // after incremental updates). Empty for a file whose CMaps cannot be read.
 QSet<char32_t> toUnicodeCharacters(const QByteArray &pdf);
+
+// A ToUnicode CMap: glyph code → the UTF-16 text the glyph stands for.
+using ToUnicodeMap = std::map<quint32, QString>;
+
+// pdf with its ToUnicode CMaps as edit leaves them. edit is given the PostScript name of the font
+// each CMap belongs to (its /BaseFont, without a subset tag) and the CMap, and says whether it
+// changed it. The update is written as replaceToUnicode writes it, on the same terms.
+QByteArray editToUnicode(const QByteArray &pdf,
+                         const std::function<bool(const QByteArray &fontName, ToUnicodeMap &map)> &edit);
 
 // pdf with every ToUnicode CMap mapping to replace[c] where it mapped to c. The new CMaps are
 // appended as an incremental update, so the bytes of pdf stay as they are, in front. pdf itself when

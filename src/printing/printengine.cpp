@@ -72,6 +72,67 @@ quint32 glyphOf(const QRawFont &font, char32_t c)
     return glyphs.size() == 1 ? glyphs.first() : 0;
 }
 
+// The PostScript name of a font as a PDF names it: name 6 of the font's naming table, spaces as
+// underscores.
+QByteArray pdfFontName(const QRawFont &font)
+{
+    const QByteArray table = font.fontTable("name");
+    const auto u16 = [&table](qsizetype at) {
+        return at >= 0 && at + 2 <= table.size() ? int(uchar(table[at]) << 8 | uchar(table[at + 1])) : -1;
+    };
+    const int count = u16(2);
+    const int strings = u16(4);
+    for (int i = 0; i < count && strings >= 0; ++i) {
+        const qsizetype record = 6 + 12 * qsizetype(i);
+        const int platform = u16(record);
+        const int length = u16(record + 8);
+        const int offset = u16(record + 10);
+        if (u16(record + 6) != 6 || length < 0 || offset < 0 || strings + offset + length > table.size())
+            continue;
+        const QByteArray raw = table.sliced(strings + offset, length);
+        QByteArray name;
+        if (platform == 1) {
+            name = raw;
+        } else if (platform == 0 || platform == 3) {
+            for (qsizetype k = 1; k < raw.size(); k += 2) // UTF-16BE of ASCII
+                name += raw[k];
+        } else {
+            continue;
+        }
+        return name.replace(' ', '_');
+    }
+    return {};
+}
+
+// Gives the glyphs of the document's characters beyond U+FFFF their text in a font's ToUnicode
+// CMap, where the writer left them none. The order of the font's glyphs is only trusted where it
+// agrees with every name the writer did give: a glyph it names must be the glyph of that character.
+bool nameCharactersBeyondBmp(const PrintLayout::FontGlyphs &drawn, const QSet<char32_t> &beyond, ToUnicodeMap &map)
+{
+    const QRawFont &font = drawn.font;
+    for (const auto &[code, text] : map) {
+        if (code == 0)
+            continue;
+        const QList<uint> ucs4 = text.toUcs4();
+        if (code >= quint32(drawn.glyphs.size()) || ucs4.size() != 1 || glyphOf(font, ucs4.first()) != drawn.glyphs[code])
+            return false;
+    }
+    bool any = false;
+    for (const char32_t c : beyond) {
+        if (!font.supportsCharacter(c))
+            continue;
+        const qsizetype code = drawn.glyphs.indexOf(glyphOf(font, c));
+        if (code <= 0)
+            continue;
+        QString &text = map[quint32(code)];
+        if (!text.isEmpty() && text != QString(QChar(0)))
+            continue;
+        text = QString::fromUcs4(&c, 1);
+        any = true;
+    }
+    return any;
+}
+
 // The PDF writer names each glyph by the first character the font gives it; where that is not the
 // document's, the file's text is mended to say what the page shows.
 void mendPdfText(const PrintLayout &layout, const QString &path)
@@ -82,7 +143,14 @@ void mendPdfText(const PrintLayout &layout, const QString &path)
     const QByteArray pdf = file.readAll();
     file.close();
     const QHash<char32_t, char32_t> replace = layout.charactersSharingGlyphs(toUnicodeCharacters(pdf));
-    const QByteArray mended = replaceToUnicode(pdf, replace);
+    QByteArray mended = replaceToUnicode(pdf, replace);
+    if (const QSet<char32_t> beyond = layout.charactersBeyondBmp(); !beyond.isEmpty()) {
+        const std::map<QByteArray, PrintLayout::FontGlyphs> drawn = layout.glyphsInDrawingOrder();
+        mended = editToUnicode(mended, [&](const QByteArray &fontName, ToUnicodeMap &map) {
+            const auto found = drawn.find(fontName);
+            return found != drawn.end() && nameCharactersBeyondBmp(found->second, beyond, map);
+        });
+    }
     if (mended.size() == pdf.size())
         return;
     // The printed file stays whole if this cannot be written; only its text layer would be wrong.
@@ -301,6 +369,63 @@ QHash<char32_t, char32_t> PrintLayout::charactersSharingGlyphs(const QSet<char32
             }
             if (const auto found = byGlyph.find(g); found != byGlyph.end())
                 out.insert(c, found->second);
+        }
+    }
+    return out;
+}
+
+QSet<char32_t> PrintLayout::charactersBeyondBmp() const
+{
+    QSet<char32_t> out;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        for (uint c : b.text().toUcs4()) {
+            if (c > 0xFFFF)
+                out.insert(c);
+        }
+    }
+    return out;
+}
+
+std::map<QByteArray, PrintLayout::FontGlyphs> PrintLayout::glyphsInDrawingOrder() const
+{
+    std::map<QByteArray, FontGlyphs> out;
+    QHash<QRawFont, QByteArray> names;
+    QHash<QByteArray, QSet<quint32>> seen;
+    const auto add = [&](const QRawFont &font, const QList<quint32> &glyphs) {
+        auto name = names.find(font);
+        if (name == names.end())
+            name = names.insert(font, pdfFontName(font));
+        if (name->isEmpty())
+            return;
+        FontGlyphs &f = out[*name];
+        QSet<quint32> &known = seen[*name];
+        if (f.glyphs.isEmpty()) {
+            f.font = font;
+            f.glyphs.append(0); // every subset starts with it
+            known.insert(0);
+        }
+        for (quint32 g : glyphs) {
+            if (!known.contains(g)) {
+                known.insert(g);
+                f.glyphs.append(g);
+            }
+        }
+    };
+    const QRawFont numbers = QRawFont::fromFont(numberFont(m_dpi));
+    int page = 0;
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *tl = b.layout();
+        if (!tl || !b.isVisible())
+            continue;
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const int pos = b.position() + line.textStart();
+            while (page + 1 < m_pages.size() && pos >= m_pages[page + 1].firstChar) {
+                ++page;
+                add(numbers, numbers.glyphIndexesForString(QString::number(page + 1)));
+            }
+            for (const QGlyphRun &run : line.glyphRuns())
+                add(run.rawFont(), run.glyphIndexes());
         }
     }
     return out;

@@ -6,10 +6,12 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRawFont>
 #include <QRectF>
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -61,6 +63,18 @@ public:
     // with the glyph that font gives the code: the character a PDF's text should give for that glyph.
     QHash<char32_t, char32_t> charactersSharingGlyphs(const QSet<char32_t> &codes) const;
 
+    // The characters of the document beyond U+FFFF, which a PDF writer that looks glyphs up in the
+    // Basic Multilingual Plane only leaves without text.
+    QSet<char32_t> charactersBeyondBmp() const;
+    // The glyphs a font draws, in the order a PDF writer numbers them in the font's subset: glyph 0,
+    // then each glyph by first use as the pages are drawn, a page's number before its text.
+    struct FontGlyphs {
+        QRawFont font;
+        QList<quint32> glyphs;
+    };
+    // Keyed by the font's PostScript name as a PDF names the font (spaces as underscores).
+    std::map<QByteArray, FontGlyphs> glyphsInDrawingOrder() const;
+
 private:
     std::unique_ptr<QTextDocument> m_doc;
     QList<PageSlice> m_pages;
@@ -77,7 +91,8 @@ QPointF printableCorner(const QPagedPaintDevice &device);
 // Prints source as one job on printer: every page, numbered from the second. betweenPages runs
 // after each page (to keep the window responsive). False when the printer cannot be opened or fails.
 // Printed into a PDF file, the text copies and searches as the document's own characters, also
-// where the font draws a character and a radical of the same shape with one glyph.
+// where the font draws a character and a radical of the same shape with one glyph, and for
+// characters beyond U+FFFF such as 𠮷.
 bool printDocument(const QTextDocument &source, QPrinter &printer, const PageMargins &margins,
                    const std::function<void()> &betweenPages = {});
 

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void rewrite();
     void untouched_data();
     void untouched();
+    void editByFont();
     void printedChapter_data();
     void printedChapter();
 };
@@ -34,7 +35,7 @@ namespace {
 // A PDF as Qt writes one, cut down to what the rewrite reads: a font naming its ToUnicode stream,
 // the stream, the cross-reference table and the trailer.
 QByteArray pdfWith(const QByteArray &cmapBody, const QByteArray &streamDictionaryExtra = {},
-                   const QByteArray &length = {})
+                   const QByteArray &length = {}, const QByteArray &fontDictionaryExtra = {})
 {
     const QByteArray cmap = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
                             "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
@@ -44,7 +45,7 @@ QByteArray pdfWith(const QByteArray &cmapBody, const QByteArray &streamDictionar
     offsets << pdf.size();
     pdf += "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
     offsets << pdf.size();
-    pdf += "2 0 obj\n<< /Type /Font /Subtype /Type0 /ToUnicode 3 0 R >>\nendobj\n";
+    pdf += "2 0 obj\n<< /Type /Font /Subtype /Type0" + fontDictionaryExtra + " /ToUnicode 3 0 R >>\nendobj\n";
     offsets << pdf.size();
     pdf += "3 0 obj\n<< /Length " + (length.isEmpty() ? QByteArray::number(cmap.size()) : length)
            + streamDictionaryExtra + " >>\nstream\n" + cmap + "\nendstream\nendobj\n";
@@ -131,12 +132,33 @@ void TestPdfText::untouched()
     QCOMPARE(printing::replaceToUnicode(pdf, {{U'⼀', U'一'}}), pdf);
 }
 
+// Each CMap is edited knowing its font, and a character beyond U+FFFF is written as its two units
+// of UTF-16.
+void TestPdfText::editByFont()
+{
+    const QByteArray pdf = pdfWith("1 beginbfchar\n<0001> <5409>\nendbfchar\n", {}, {}, " /BaseFont /QNAAAA+Noto_Serif");
+    QList<QByteArray> fonts;
+    const QByteArray mended = printing::editToUnicode(pdf, [&fonts](const QByteArray &font, printing::ToUnicodeMap &map) {
+        fonts << font;
+        map[2] = u"𠮷"_s;
+        return true;
+    });
+    QCOMPARE(fonts, QList<QByteArray>{"Noto_Serif"});
+    QVERIFY(mended.contains("<0001> <5409>\n<0002> <D842DFB7>\n"));
+    QCOMPARE(sorted(printing::toUnicodeCharacters(mended)), u"吉𠮷"_s);
+    QCOMPARE(printing::editToUnicode(pdf, [](const QByteArray &, printing::ToUnicodeMap &) { return false; }), pdf);
+}
+
 void TestPdfText::printedChapter_data()
 {
     QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("beyondBmp"); // characters of CJK Extension B among the text
     for (const char *f : {"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans Mono CJK SC", "WenQuanYi Zen Hei",
                           "WenQuanYi Micro Hei", "AR PL UMing CN", "AR PL UKai CN"})
-        QTest::newRow(f) << QString::fromLatin1(f);
+        QTest::newRow(f) << QString::fromLatin1(f) << false;
+    // Drawn by the font itself, or by a fallback font where the chosen one lacks them.
+    for (const char *f : {"Noto Serif CJK SC", "AR PL UMing CN", "WenQuanYi Zen Hei"})
+        QTest::addRow("%s, Extension B", f) << QString::fromLatin1(f) << true;
 }
 
 // Every character of a chapter comes back from the PDF as itself, once, in order, whatever the
@@ -144,17 +166,26 @@ void TestPdfText::printedChapter_data()
 void TestPdfText::printedChapter()
 {
     QFETCH(QString, family);
+    QFETCH(bool, beyondBmp);
     if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
     if (!QFontDatabase::hasFamily(family))
         QSKIP("the font is not installed");
+    // 𠮷 U+20BB7 and 𩸽 U+29E3D.
+    const QString rare = u"𠮷𩸽"_s;
+    if (beyondBmp && !QFontDatabase::hasFamily(u"Noto Serif CJK SC"_s))
+        QSKIP("no installed font draws characters of Extension B");
     QFile chapter(QStringLiteral(QUILLET_FIXTURES "/text/hongloumeng-ch01.utf8.txt"));
     QVERIFY(chapter.open(QIODevice::ReadOnly));
     QTextDocument doc;
     QFont font(family);
     font.setPointSize(12);
     doc.setDefaultFont(font);
-    doc.setPlainText(QString::fromUtf8(chapter.readAll()));
+    QString source = QString::fromUtf8(chapter.readAll());
+    // Now and then, from the first page to the last, so that they come first on later pages too.
+    for (qsizetype at = beyondBmp ? source.size() - 1 : -1; at > 0; at -= 613)
+        source.insert(at, rare.mid((at / 613) % 2 * 2, 2));
+    doc.setPlainText(source);
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(u"chapter.pdf"_s);
