@@ -133,4 +133,19 @@ inline QStringView trimmedBlanks(QStringView s)
     return s.sliced(from, to - from);
 }
 
+// Where a text may be cut between sentences: just after the first sentence end (。！？；… and their
+// ASCII forms) at or past from, or -1. No word of a dictionary reaches across one.
+inline qsizetype sentenceEndFrom(QStringView s, qsizetype from, qsizetype limit)
+{
+    for (qsizetype i = from; i < limit; ++i) {
+        switch (s[i].unicode()) {
+        case u'。': case u'！': case u'？': case u'；': case u'…': case u'!': case u'?': case u';':
+            return i + 1;
+        default:
+            break;
+        }
+    }
+    return -1;
+}
+
 } // namespace textcore

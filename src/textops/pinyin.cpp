@@ -133,16 +133,9 @@ qsizetype pinyinPieceEnd(QStringView line, qsizetype from)
     const qsizetype n = line.size();
     if (n - from <= kPinyinPieceChars)
         return n;
-    const qsizetype aim = from + kPinyinPieceChars;
     const qsizetype limit = std::min(n, from + 8 * kPinyinPieceChars);
-    for (qsizetype i = aim; i < limit; ++i) {
-        switch (line[i].unicode()) {
-        case u'。': case u'！': case u'？': case u'；': case u'…': case u'!': case u'?': case u';':
-            return i + 1;
-        default:
-            break;
-        }
-    }
+    if (const qsizetype end = textcore::sentenceEndFrom(line, from + kPinyinPieceChars, limit); end >= 0)
+        return end;
     // Text that long without a sentence end is no prose: any character boundary will do.
     return limit < n && line[limit].isLowSurrogate() ? limit + 1 : limit;
 }

@@ -131,7 +131,10 @@ bool streamCommand(const TextCommand &command, const QStringList &args, QByteArr
         // Every piece but the last ends in a break, now CR LF, which such a command writes itself.
         if (command.split == ParagraphSplit::AtBreak && k + 1 < count)
             text.chop(2);
-        std::optional<QString> result = command.run(text, args, pieceError);
+        // A file that is one piece (a text without line breaks) may still be shared out among the
+        // cores, between its sentences.
+        std::optional<QString> result = count == 1 ? runCommand(command, text, args, pieceError)
+                                                   : command.run(text, args, pieceError);
         if (!result)
             return std::nullopt;
         text = QString(); // a command that returns its text unchanged shares it; the result is ours alone now

@@ -18,17 +18,21 @@ namespace app {
 namespace {
 
 // Part boundaries: each lies right after a CR LF, near an even share of the text; fewer when
-// paragraphs are long.
-QList<qsizetype> partEnds(QStringView text, int parts)
+// paragraphs are long. A command that may be cut between sentences is cut after the first sentence
+// end when it comes before the next break, so a text without breaks is shared out too.
+QList<qsizetype> partEnds(QStringView text, int parts, bool sentences)
 {
     QList<qsizetype> ends;
     qsizetype from = 0;
     for (int k = 1; k < parts && from < text.size(); ++k) {
         const qsizetype aim = std::max(from, text.size() * k / parts);
         const qsizetype brk = text.indexOf(u"\r\n", aim);
-        if (brk < 0)
+        const qsizetype sentence = sentences ? textcore::sentenceEndFrom(text, aim, brk < 0 ? text.size() : brk) : -1;
+        if (brk < 0 && sentence < 0)
             break;
-        from = brk + 2;
+        from = sentence >= 0 ? sentence : brk + 2;
+        if (from >= text.size())
+            break;
         ends.append(from);
     }
     ends.append(text.size());
@@ -76,7 +80,7 @@ std::optional<QString> runCommand(const TextCommand &command, const QString &tex
                                         std::min<qsizetype>(text.size() / kMostPerPart, 1 << 16)));
     if (command.split == ParagraphSplit::None || parts <= 1)
         return command.run(text, args, error);
-    QList<qsizetype> ends = partEnds(text, parts);
+    QList<qsizetype> ends = partEnds(text, parts, command.sentences);
     const bool pairs = command.split == ParagraphSplit::Paired;
     if (pairs)
         paired::keepUnbrokenTail(ends, QStringView(text));

@@ -85,6 +85,9 @@ struct TextCommand {
     // encoding as a last argument "--charset=utf-8|gb18030|utf-16".
     bool outputCharset = false;
     ParagraphSplit split = ParagraphSplit::None;
+    // With AfterBreak: the result for a line is also the join of the results for its sentences (a
+    // conversion by phrases), so a line may be cut after a sentence end as well.
+    bool sentences = false;
     // A command that only drops whole lines and leaves the others as they are may say from a line's
     // UTF-8 bytes (without its break) whether it stays, so a UTF-8 file can be filtered unread.
     bool (*keepsUtf8Line)(QByteArrayView line) = nullptr;

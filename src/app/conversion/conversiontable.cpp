@@ -68,8 +68,10 @@ std::span<const TextCommand> conversionTable()
         {.item = "mneabs", .name = "proper", .run = whole(textops::toProperCase), .split = ParagraphSplit::AfterBreak},
         {.item = "mneqbj_0", .name = "to-halfwidth", .run = whole(textops::toHalfWidth), .split = ParagraphSplit::AfterBreak},
         {.item = "mneqbj_1", .name = "to-fullwidth", .run = whole(textops::toFullWidth), .split = ParagraphSplit::AfterBreak},
-        {.item = "mntjftzhjf_0", .name = "s2t", .run = whole(textops::toTraditional), .split = ParagraphSplit::AfterBreak},
-        {.item = "mntjftzhjf_1", .name = "t2s", .run = whole(textops::toSimplified), .split = ParagraphSplit::AfterBreak},
+        {.item = "mntjftzhjf_0", .name = "s2t", .run = whole(textops::toTraditional), .split = ParagraphSplit::AfterBreak,
+         .sentences = true},
+        {.item = "mntjftzhjf_1", .name = "t2s", .run = whole(textops::toSimplified), .split = ParagraphSplit::AfterBreak,
+         .sentences = true},
         {.item = "mnehl_0", .name = "rows-to-columns",
          .run = [](const QString &text, Args, QString *) { return Result(keepAndAppend(text, textops::rowsToColumns(text))); }},
         // A width of 0 asks for the halves.

@@ -199,6 +199,8 @@ private Q_SLOTS:
             QString::fromUtf8(test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s)),
             QString::fromUtf8(test::fixtureBytes(u"text/utf8_sunzi-bingfa-simplified-utf-8.txt"_s)).replace(u"\n"_s, u"\r\n"_s),
             spaces, spaces + u"\r\n"_s, u"\r\n"_s + spaces + u"\r\n\r\n"_s,
+            // No line break at all: a conversion is shared out between sentences.
+            QString::fromUtf8(test::fixtureBytes(u"text/hongloumeng-ch01.utf8.txt"_s)).remove(u'\r').remove(u'\n'),
         };
         for (const QString &text : texts) {
             QString error;
