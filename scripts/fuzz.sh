@@ -218,9 +218,9 @@ fuzz fuzz_textstream -max_len=4096 \
 mkdir -p "$build/corpus/plugins"
 fuzz fuzz_plugins -max_len=8192 \
   "$@" "$build/corpus/plugins"
-# Tables, fields and every kind of picture are all reached within two kilobytes; longer inputs mostly
-# make more cells, each a document of its own, at a fraction of the runs a second. The entropic
+# Tables, nested tables, fields and every kind of picture are all reached within a kilobyte; longer
+# inputs mostly make more cells, each a document of its own, at a fraction of the runs a second. The entropic
 # schedule's bookkeeping over this reader's many features took more time than the runs themselves:
 # without it the runs a second nearly double and coverage a minute is the same.
-fuzz fuzz_rtf -rss_limit_mb=4096 -max_len=2048 -entropic=0 \
+fuzz fuzz_rtf -rss_limit_mb=4096 -max_len=1024 -entropic=0 \
   -dict="$dict" "$@" "$corpus" "$fixtures/rtf" "$root/fuzz/seeds/rtf"
