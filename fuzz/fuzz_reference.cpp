@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                            : walk.changeAll(doc);
         if (s.newText)
             doc = *s.newText;
+        // Each change may grow the text by what the entry's replacement adds: stepping on through
+        // a text made ever larger tells nothing more of the walk.
+        if (doc.size() > 65536)
+            break;
     }
     (void)reference::proofreadAutomatically(text.left(2048), entries);
 

@@ -36,8 +36,8 @@ fuzz() {
   if [ -n "${FUZZ_TARGETS:-}" ] && [[ " $FUZZ_TARGETS " != *" ${target#fuzz_} "* ]]; then
     return 0
   fi
-  "$fast/fuzz/$target" -max_total_time="$seconds" -timeout=20 "$@"
-  "$build/fuzz/$target" -runs=0 -timeout=20 "$@"
+  "$fast/fuzz/$target" -max_total_time="$seconds" -timeout=20 -artifact_prefix="$build/artifacts/" "$@"
+  "$build/fuzz/$target" -runs=0 -timeout=20 -artifact_prefix="$build/artifacts/" "$@"
 }
 
 # New inputs go to the first corpus directory; the fixtures are read-only seeds.

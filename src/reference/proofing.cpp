@@ -3,16 +3,22 @@
 
 #include "textcore/chars.h"
 
+#include <limits>
+
 namespace reference {
 
 namespace {
 
-QString replaceEvery(const QString &text, const QString &word, const QString &with, int *count)
+// limit: the most characters the result may have; an entry that would make the text longer than
+// that changes nothing.
+QString replaceEvery(const QString &text, const QString &word, const QString &with, int *count,
+                     qsizetype limit = std::numeric_limits<qsizetype>::max())
 {
     if (word.isEmpty())
         return text;
     QString out;
     qsizetype from = 0;
+    int found = 0;
     for (;;) {
         const qsizetype at = text.indexOf(word, from, Qt::CaseInsensitive);
         if (at < 0)
@@ -20,11 +26,16 @@ QString replaceEvery(const QString &text, const QString &word, const QString &wi
         out += QStringView(text).mid(from, at - from);
         out += with;
         from = at + word.size();
-        ++*count;
+        ++found;
+        if (out.size() > limit)
+            return text;
     }
     if (from == 0)
         return text;
     out += QStringView(text).mid(from);
+    if (out.size() > limit)
+        return text;
+    *count += found;
     return out;
 }
 
@@ -122,6 +133,11 @@ ProofingWalk::Step ProofingWalk::changeAutomatically(const QString &text)
         return {};
     QString changed = m_suggestions.isEmpty() ? text : replaceEvery(text, m_word, m_replacement, &m_replaced);
     Step s;
+    // Every entry runs over what the ones before it made, so a dictionary whose replacements hold
+    // later entries' words (x→xx, then x→xx again …) would double the text entry after entry until
+    // memory ran out. No proofreading makes a text more than twice as long: an entry that would is
+    // left out.
+    const qsizetype limit = 2 * text.size() + (qsizetype(1) << 20);
     for (int i = m_current + 1; i < m_entries.size(); ++i) {
         m_current = i;
         const ProofEntry &e = m_entries[i];
@@ -131,7 +147,7 @@ ProofingWalk::Step ProofingWalk::changeAutomatically(const QString &text)
         m_suggestions = e.suggestions;
         m_replacement = e.suggestions.first();
         const int before = m_replaced;
-        changed = replaceEvery(changed, e.word, m_replacement, &m_replaced);
+        changed = replaceEvery(changed, e.word, m_replacement, &m_replaced, limit);
         if (m_replaced != before)
             ++m_found;
         m_progress = i;

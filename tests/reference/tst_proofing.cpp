@@ -105,6 +105,19 @@ private Q_SLOTS:
         QCOMPARE(reference::proofreadAutomatically(text, reference::proofEntries(kDictionary)), expected);
     }
 
+    // Entries whose replacements hold the words of later ones would grow the text entry after entry
+    // (64 doublings here); an entry that would make it more than twice as long is left out.
+    void automaticGrowthIsBounded()
+    {
+        QString dictionary = u"甲/乙\r\n"_s;
+        for (int i = 0; i < 64; ++i)
+            dictionary += u"x/xx\r\n"_s;
+        const QString text = u"甲 x"_s;
+        const QString out = reference::proofreadAutomatically(text, reference::proofEntries(dictionary));
+        QVERIFY(out.startsWith(u"乙 xx"_s));
+        QVERIFY(out.size() <= 2 * text.size() + (1 << 20));
+    }
+
     void endMessage()
     {
         const QList<reference::ProofEntry> entries = reference::proofEntries(u"甲/乙\r\n丙/丁\r\n"_s);
