@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace richtext::rtf {
 namespace {
@@ -259,9 +260,7 @@ void Writer::collect()
             m_fontCjk[*it] = true;
     };
     addFont(m_doc.defaultFont().family(), false);
-    bool lists = false;
     for (QTextBlock b = m_doc.begin(); b.isValid(); b = b.next()) {
-        lists = lists || b.textList();
         if (const auto *t = qobject_cast<const QTextTable *>(QTextCursor(b).currentFrame())) {
             const QTextTableCell cell = t->cellAt(b.position());
             if (cell.isValid())
@@ -276,11 +275,6 @@ void Writer::collect()
             addColour(f.foreground());
             addColour(f.background());
         }
-    }
-    if (lists) {
-        m_symbolFont = int(m_fonts.size());
-        m_fonts.append(QStringLiteral("Symbol"));
-        m_fontCjk.append(false);
     }
 }
 
@@ -310,6 +304,13 @@ void Writer::header()
 
 void Writer::listMarker(const QTextBlock &block, const QTextList *list)
 {
+    // Bullets are drawn in Symbol; the font table, written after the body, names it once a list item
+    // was written, and only then: a list paragraph the document does not write leaves no trace.
+    if (m_symbolFont < 0) {
+        m_symbolFont = int(m_fonts.size());
+        m_fonts.append(QStringLiteral("Symbol"));
+        m_fontCjk.append(false);
+    }
     const QTextListFormat lf = list->format();
     const int level = std::clamp(lf.indent() - 1, 0, 8);
     const char *numbering = nullptr;
@@ -746,9 +747,12 @@ void Writer::picture(const QTextImageFormat &f)
 QByteArray Writer::run()
 {
     collect();
-    header();
     const QTextFrame *root = m_doc.rootFrame();
     items(root->begin(), root->end(), 0);
+    QByteArray body = std::exchange(m_out, QByteArray());
+    m_delimit = false;
+    header();
+    m_out += body;
     m_out += "}\n";
     return m_out;
 }

@@ -1106,6 +1106,8 @@ void TestRtf::malformed_data()
         << QByteArray("{\\rtf1 {\\pict\\pngblip \\u-10179?00}x}") << true << u"\ufffcx"_s;
     QTest::newRow("cells past the widest edge")
         << QByteArray("{\\rtf1 \\trowd\\cellx999999\\intbl a\\cell b\\cell c\\cell\\row}") << true << u"a\tb\tc"_s;
+    // The empty paragraph before a leading table is not written: its list must not leave a font behind.
+    QTest::newRow("list paragraph before a leading table") << QByteArray("{\\rtf{\\ls1\\par\\cell") << true << u""_s;
     QTest::newRow("nested tables without end") << QByteArray("{\\rtf1 \\intbl\\itap5 deep") << true
                                                << u"deep"_s;
     QTest::newRow("long control word") << "{\\rtf1 \\" + QByteArray(5000, 'x') + " y}" << true << u"y"_s;
