@@ -550,26 +550,26 @@ struct Output {
     std::array<QTextList *, 9> lists{};
 };
 
-void copyCell(const QTextDocument &content, const QTextCursor &at);
-
 struct RowBuild {
-    std::vector<std::unique_ptr<QTextDocument>> cells;
+    int cells = 0; // cells read into the row
     RowDef def;
 };
 
-// A table being read. Its cells are read into documents of their own; the table is made once its
-// last row is known, because rows may cut the width into different columns.
+// A table being read. Its cells are read straight into a table of the document, one row of it per
+// row read and one column per cell; once the last row is known, the table is given the columns the
+// rows' edges cut, or, where that is not one cell to a column, rebuilt in that shape.
 struct TableBuild {
+    QTextTable *table = nullptr;
     std::vector<RowBuild> rows;
     RowBuild row;
-    std::unique_ptr<QTextDocument> cell; // the cell being read, when inCell
     bool inCell = false;
-    Output outer; // where the table goes
+    QTextCursor cellStart; // where the cell being read began, when inCell
+    Output outer;          // where the table goes
 };
 
 class Reader {
 public:
-    Reader(QByteArrayView data, QTextDocument &doc) : m_data(data), m_doc(doc), m_cursor(&doc) {}
+    Reader(QByteArrayView data, QTextDocument &doc) : m_data(data), m_cursor(&doc) {}
 
     void run(qsizetype start);
     QStringList lost() const { return m_lost; }
@@ -622,7 +622,7 @@ private:
     void endCellAt(int level);
     void endRowAt(int level);
     void tableWord(Kw kw, int param);
-    void buildTable(TableBuild &t);
+    void shapeTable(TableBuild &t);
     Output saveOutput() const;
     void restoreOutput(const Output &o);
 
@@ -634,7 +634,6 @@ private:
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
-    QTextDocument &m_doc;
     QTextCursor m_cursor;
     CodePages m_codePages;
 
@@ -682,9 +681,6 @@ private:
     CellDef m_cellDef;   // the cell being defined, up to its \cellx
     int m_borderOf = 0;  // what a border style word describes: 1 the cell, 2 the row, 0 neither
     std::vector<TableBuild> m_tables; // tables being read, outermost first
-    // Documents of cells already put into their table, cleared on reuse: a document is costly to
-    // make, and a file may hold thousands of cells.
-    std::vector<std::unique_ptr<QTextDocument>> m_spareCells;
 
     QStringList m_lost; // what the file holds that the document cannot, in the order met
 };
@@ -1394,7 +1390,7 @@ void Reader::deliver(QStringView text)
         return;
     }
     const int level = paraLevel();
-    if (level < int(m_tables.size()) && !m_tables.back().row.cells.empty()
+    if (level < int(m_tables.size()) && m_tables.back().row.cells > 0
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; }))
         return; // blanks between the cells of a row, outside any cell
     syncLevel(level);
@@ -1594,6 +1590,7 @@ void Reader::beginTable()
     flushRun();
     TableBuild t;
     t.outer = saveOutput();
+    t.table = m_cursor.insertTable(1, 1);
     m_tables.push_back(std::move(t));
 }
 
@@ -1601,17 +1598,26 @@ void Reader::startCell()
 {
     flushRun();
     TableBuild &t = m_tables.back();
-    if (!m_spareCells.empty()) {
-        t.cell = std::move(m_spareCells.back());
-        m_spareCells.pop_back();
-        t.cell->clear();
+    QTextTable &table = *t.table;
+    const int row = int(t.rows.size());
+    // Rows are added a growing number at a time, the spare ones removed when the table is shaped:
+    // adding rows makes Qt map the whole table's cells again at the next look-up.
+    if (row >= table.rows())
+        table.appendRows(std::max(row + 1 - table.rows(), std::min(table.rows(), 1024)));
+    QTextCursor at;
+    if (t.row.cells < kMaxColumns) {
+        if (t.row.cells >= table.columns())
+            table.appendColumns(t.row.cells + 1 - table.columns());
+        at = table.cellAt(row, t.row.cells).firstCursorPosition();
     } else {
-        t.cell = std::make_unique<QTextDocument>();
-        t.cell->setUndoRedoEnabled(false);
+        // Cells past the widest row a table may have join the last one.
+        at = table.cellAt(row, kMaxColumns - 1).lastCursorPosition();
+        at.insertBlock();
     }
-    t.cell->setDefaultFont(m_doc.defaultFont());
+    t.cellStart = at;
+    t.cellStart.setKeepPositionOnInsert(true);
     t.inCell = true;
-    restoreOutput(Output{QTextCursor(t.cell.get())});
+    restoreOutput(Output{at});
 }
 
 void Reader::endCell()
@@ -1623,16 +1629,7 @@ void Reader::endCell()
     if (!m_pendingBreak)
         applyParagraph(m_stack.empty() ? m_finalPara : top().para);
     t.inCell = false;
-    if (t.row.cells.size() < std::size_t(kMaxColumns)) {
-        t.row.cells.push_back(std::move(t.cell));
-        return;
-    }
-    // Cells past the widest row a table may have join the last one.
-    QTextCursor last(t.row.cells.back().get());
-    last.movePosition(QTextCursor::End);
-    last.insertBlock();
-    copyCell(*t.cell, last);
-    t.cell.reset();
+    t.row.cells = std::min(t.row.cells + 1, kMaxColumns);
 }
 
 void Reader::endCellAt(int level)
@@ -1649,15 +1646,16 @@ void Reader::endRowAt(int level)
     TableBuild &t = m_tables.back();
     // Text after the last \cell of a row still belongs to a cell of it.
     if (t.inCell) {
-        if (m_blockHasContent || m_pendingBreak || t.cell->characterCount() > 1)
+        flushRun();
+        if (m_blockHasContent || m_pendingBreak || m_cursor.position() != t.cellStart.position())
             endCell();
         else
             t.inCell = false;
     }
-    if (t.row.cells.empty())
+    if (t.row.cells == 0)
         return;
     t.row.def = m_rowDef;
-    t.rows.push_back(std::move(t.row));
+    t.rows.push_back(t.row);
     t.row = RowBuild{};
 }
 
@@ -1667,17 +1665,21 @@ void Reader::endTable()
         TableBuild &t = m_tables.back();
         if (t.inCell)
             endCell();
-        if (!t.row.cells.empty()) {
+        if (t.row.cells > 0) {
             t.row.def = m_rowDef;
-            t.rows.push_back(std::move(t.row));
+            t.rows.push_back(t.row);
         }
     }
     TableBuild t = std::move(m_tables.back());
     m_tables.pop_back();
     flushRun();
     restoreOutput(t.outer);
-    if (!t.rows.empty())
-        buildTable(t);
+    if (t.rows.empty()) {
+        // Removing every column removes the table.
+        t.table->removeColumns(0, t.table->columns());
+        return;
+    }
+    shapeTable(t);
 }
 
 namespace {
@@ -1685,31 +1687,33 @@ namespace {
 // A cell's place in the table: its first row and column and how many of each it covers.
 struct Placed {
     int row = 0, column = 0, rows = 1, columns = 1;
-    QTextDocument *content = nullptr;
+    int readRow = 0, readColumn = 0; // where its content was read
     int shade = 0;
 };
 
 } // namespace
 
-// Copies paragraphs, nested tables and list membership from another document to the cursor,
-// structure by structure. A QTextDocumentFragment would do the same by way of a whole document of
-// its own, copied once more for every table around the cell: most of the reading time of a file
-// with nested tables.
+// Copies the paragraphs, nested tables and list membership of a table cell to the cursor, structure
+// by structure. It walks the cell's blocks rather than its frames: while the reader's edit block is
+// open, Qt has not yet put the tables made in it into the document's tree of frames. A nested table
+// begins with a block whose format names the table.
 class ContentCopier {
 public:
     explicit ContentCopier(QTextCursor at) : m_at(std::move(at)) {}
 
-    void copy(QTextFrame::iterator it)
+    void copy(const QTextTable &within, const QTextTableCell &cell)
     {
+        const QTextDocument &doc = *within.document();
+        const int last = cell.lastPosition();
         bool newBlock = false; // the cursor's block already holds a copied paragraph
-        for (; !it.atEnd(); ++it) {
-            if (QTextFrame *frame = it.currentFrame()) {
-                if (auto *table = qobject_cast<QTextTable *>(frame))
-                    copyTable(*table);
+        for (QTextBlock b = doc.findBlock(cell.firstPosition()); b.isValid() && b.position() <= last;) {
+            const auto *table = qobject_cast<const QTextTable *>(doc.objectForFormat(b.charFormat()));
+            if (table && table != &within && b.position() == table->firstPosition()) {
+                copyTable(*table);
                 newBlock = false;
+                b = doc.findBlock(table->lastPosition() + 1);
                 continue;
             }
-            const QTextBlock b = it.currentBlock();
             QTextBlockFormat bf = b.blockFormat();
             bf.clearProperty(QTextFormat::ObjectIndex);
             // The first paragraph of a cell keeps its block's character format: a table keeps the
@@ -1731,6 +1735,7 @@ public:
                 if (f.isValid())
                     m_at.insertText(f.text(), f.charFormat());
             }
+            b = b.next();
         }
     }
 
@@ -1748,7 +1753,7 @@ private:
                 QTextTableCell to = table->cellAt(r, c);
                 to.setFormat(from.format());
                 m_at = to.firstCursorPosition();
-                copy(from.begin());
+                copy(source, from);
             }
         }
         m_at.setPosition(table->lastPosition() + 1);
@@ -1758,12 +1763,7 @@ private:
     std::unordered_map<const QTextList *, QTextList *> m_lists;
 };
 
-void copyCell(const QTextDocument &content, const QTextCursor &at)
-{
-    ContentCopier(at).copy(content.rootFrame()->begin());
-}
-
-void Reader::buildTable(TableBuild &t)
+void Reader::shapeTable(TableBuild &t)
 {
     // The columns are cut wherever any row has a cell edge.
     std::vector<std::vector<int>> rowEdges(t.rows.size());
@@ -1779,11 +1779,12 @@ void Reader::buildTable(TableBuild &t)
         gap = def.gap;
         std::vector<int> &edges = rowEdges[r];
         int previous = std::numeric_limits<int>::min();
-        for (std::size_t i = 0; i < t.rows[r].cells.size(); ++i) {
+        for (int i = 0; i < t.rows[r].cells; ++i) {
             // A cell past the row's definition gets an inch, within the bounds a written edge is read in.
-            int edge = i < def.cells.size() ? def.cells[i].right : (i == 0 ? 1440 : std::min(previous, kMaxTwips - 1440) + 1440);
-            if (i < def.cells.size())
-                border = border || def.cells[i].border;
+            const std::size_t at = std::size_t(i);
+            int edge = at < def.cells.size() ? def.cells[at].right : (i == 0 ? 1440 : std::min(previous, kMaxTwips - 1440) + 1440);
+            if (at < def.cells.size())
+                border = border || def.cells[at].border;
             if (edge <= previous)
                 edge = previous + 1;
             edges.push_back(edge);
@@ -1798,7 +1799,7 @@ void Reader::buildTable(TableBuild &t)
     if (!byEdges) {
         columns = 1;
         for (const RowBuild &row : t.rows)
-            columns = std::max(columns, row.cells.size());
+            columns = std::max(columns, std::size_t(row.cells));
     }
     const auto columnOf = [&grid](int edge) {
         return int(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin());
@@ -1813,10 +1814,10 @@ void Reader::buildTable(TableBuild &t)
         int next = 0;
         int lastPlaced = -1;     // the cell the previous one of this row went into
         bool lastCovered = false; // ... as the continuation of a vertical merge
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
-            const CellDef cd = i < def.cells.size() ? def.cells[i] : CellDef{};
+        for (int i = 0; i < row.cells; ++i) {
+            const CellDef cd = std::size_t(i) < def.cells.size() ? def.cells[std::size_t(i)] : CellDef{};
             const int first = next;
-            const int last = byEdges ? columnOf(rowEdges[r][i]) : int(i);
+            const int last = byEdges ? columnOf(rowEdges[r][std::size_t(i)]) : i;
             next = last + 1;
             if (first > last || first >= int(columns))
                 continue;
@@ -1841,7 +1842,7 @@ void Reader::buildTable(TableBuild &t)
                 }
             }
             lastCovered = false;
-            Placed p{int(r), first, 1, last - first + 1, row.cells[i].get(), cd.shade};
+            Placed p{int(r), first, 1, last - first + 1, int(r), i, cd.shade};
             placed.push_back(p);
             lastPlaced = int(placed.size()) - 1;
             for (int c = first; c <= last; ++c)
@@ -1869,10 +1870,25 @@ void Reader::buildTable(TableBuild &t)
         tf.setColumnWidthConstraints(widths);
         tf.setProperty(richtext::TableColumnTwipsProperty, QVariant::fromValue(twips));
     }
-    QTextTable *table = m_cursor.insertTable(int(t.rows.size()), int(columns), tf);
+    // Nearly every table has one cell to a column in every row, as it was read.
+    QTextTable *read = t.table;
+    if (read->rows() > int(t.rows.size()))
+        read->removeRows(int(t.rows.size()), read->rows() - int(t.rows.size()));
+    bool asRead = read->rows() == int(t.rows.size()) && read->columns() == int(columns)
+        && placed.size() == t.rows.size() * columns;
     for (const Placed &p : placed)
-        if (p.rows > 1 || p.columns > 1)
-            table->mergeCells(p.row, p.column, p.rows, p.columns);
+        asRead = asRead && p.rows == 1 && p.columns == 1 && p.row == p.readRow && p.column == p.readColumn;
+    QTextTable *table = read;
+    if (asRead) {
+        table->setFormat(tf);
+    } else {
+        QTextCursor after(m_cursor);
+        after.setPosition(read->lastPosition() + 1);
+        table = after.insertTable(int(t.rows.size()), int(columns), tf);
+        for (const Placed &p : placed)
+            if (p.rows > 1 || p.columns > 1)
+                table->mergeCells(p.row, p.column, p.rows, p.columns);
+    }
     for (const Placed &p : placed) {
         const QTextTableCell cell = table->cellAt(p.row, p.column);
         if (p.shade > 0 && std::size_t(p.shade) < m_colours.size() && m_colours[std::size_t(p.shade)].isValid()) {
@@ -1880,14 +1896,14 @@ void Reader::buildTable(TableBuild &t)
             cf.setBackground(m_colours[std::size_t(p.shade)]);
             QTextTableCell(cell).setFormat(cf);
         }
-        if (!p.content || p.content->isEmpty())
+        if (asRead)
             continue;
-        copyCell(*p.content, cell.firstCursorPosition());
+        const QTextTableCell content = read->cellAt(p.readRow, p.readColumn);
+        if (content.lastPosition() > content.firstPosition())
+            ContentCopier(cell.firstCursorPosition()).copy(*read, content);
     }
-    for (RowBuild &row : t.rows)
-        for (std::unique_ptr<QTextDocument> &content : row.cells)
-            if (content)
-                m_spareCells.push_back(std::move(content));
+    if (!asRead)
+        read->removeColumns(0, read->columns());
     m_cursor.setPosition(table->lastPosition() + 1);
     m_pendingBreak = false;
     m_blockHasContent = false;
@@ -2014,9 +2030,6 @@ void Reader::finishPicture(bool closed)
         f.setProperty(richtext::EmbeddedDataProperty, p.embeddedData);
     }
     made.mergeCharFormat(f);
-    // A picture in a table cell lives in the cell's own document until the table is made.
-    if (m_cursor.document() != &m_doc)
-        m_doc.addResource(QTextDocument::ImageResource, QUrl(inserted.name()), image);
     m_blockHasContent = true;
 }
 

@@ -800,6 +800,25 @@ void TestRtf::tables_data()
         << QStringList{u"table 1x1"_s, u"0,0 1x1 \r\ntall\r\nx\r\ny\r\nend"_s, u"table 2x2"_s,
                        u"0,0 2x1 tall"_s, u"0,1 1x1 x"_s, u"1,1 1x1 y"_s}
         << u"tall\tx\u2028\ty\u2028end"_s;
+    QTest::newRow("nested table in a table whose rows cut the width differently")
+        << QByteArray(R"({\rtf1 \trowd\cellx1000\cellx2000\pard\intbl out\cell)"
+                      R"(\pard\intbl\itap2 in1\nestcell in2\nestcell{\*\nesttableprops\trowd\cellx900\cellx1800\nestrow})"
+                      R"({\nonesttables\par}\pard\intbl\itap1 tail\cell\trowd\cellx1000\cellx2000\row)"
+                      R"(\trowd\cellx2000\pard\intbl x\cell\row\pard})")
+        << QStringList{u"table 2x2"_s, u"0,0 1x1 out"_s, u"0,1 1x1 \r\nin1\r\nin2\r\ntail"_s, u"1,0 1x2 x"_s,
+                       u"table 1x2"_s, u"0,0 1x1 in1"_s, u"0,1 1x1 in2"_s}
+        << u"out\tin1\tin2\u2028tail\nx"_s;
+    {
+        QByteArray rtf = R"({\rtf1 \trowd\cellx1000\cellx2000 )";
+        QStringList shape{u"table 37x2"_s};
+        QStringList text;
+        for (int r = 0; r < 37; ++r) {
+            rtf += "\\pard\\intbl " + QByteArray::number(r) + "a\\cell " + QByteArray::number(r) + "b\\cell\\row ";
+            shape << u"%1,0 1x1 %1a"_s.arg(r) << u"%1,1 1x1 %1b"_s.arg(r);
+            text << u"%1a\t%1b"_s.arg(r);
+        }
+        QTest::newRow("many rows") << rtf + "\\pard end}" << shape << text.join(u'\n') + u"\nend"_s;
+    }
     QTest::newRow("empty last paragraph of a cell")
         << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl a\par\par\cell\row\pard})")
         << QStringList{u"table 1x1"_s, u"0,0 1x1 a\r\n"_s} << u"a\u2028"_s;
