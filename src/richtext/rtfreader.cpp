@@ -1585,6 +1585,21 @@ void Reader::syncLevel(int level, bool openCell)
         startCell();
 }
 
+// Runs a removal of table rows or a whole table, which starts at the end of the paragraph before
+// them. Where that paragraph is empty, Qt drops it and the paragraph after it takes its place,
+// so its alignment, spacing and list would be lost; a character stands in it meanwhile.
+template <typename Remove>
+void removeAfterParagraph(QTextDocument &doc, int paragraphEnd, Remove &&remove)
+{
+    QTextCursor stand(&doc);
+    stand.setPosition(paragraphEnd);
+    stand.insertText(QStringLiteral(" "), QTextCharFormat());
+    remove();
+    stand.setPosition(paragraphEnd);
+    stand.setPosition(paragraphEnd + 1, QTextCursor::KeepAnchor);
+    stand.removeSelectedText();
+}
+
 void Reader::beginTable()
 {
     flushRun();
@@ -1676,7 +1691,9 @@ void Reader::endTable()
     restoreOutput(t.outer);
     if (t.rows.empty()) {
         // Removing every column removes the table.
-        t.table->removeColumns(0, t.table->columns());
+        QTextTable *table = t.table;
+        removeAfterParagraph(*table->document(), table->firstPosition() - 1,
+                             [table] { table->removeColumns(0, table->columns()); });
         return;
     }
     shapeTable(t);
@@ -1872,8 +1889,9 @@ void Reader::shapeTable(TableBuild &t)
     }
     // Nearly every table has one cell to a column in every row, as it was read.
     QTextTable *read = t.table;
-    if (read->rows() > int(t.rows.size()))
-        read->removeRows(int(t.rows.size()), read->rows() - int(t.rows.size()));
+    if (const int rows = int(t.rows.size()); read->rows() > rows)
+        removeAfterParagraph(*read->document(), read->cellAt(rows, 0).firstPosition() - 1,
+                             [read, rows] { read->removeRows(rows, read->rows() - rows); });
     bool asRead = read->rows() == int(t.rows.size()) && read->columns() == int(columns)
         && placed.size() == t.rows.size() * columns;
     for (const Placed &p : placed)
@@ -1903,7 +1921,8 @@ void Reader::shapeTable(TableBuild &t)
             ContentCopier(cell.firstCursorPosition()).copy(*read, content);
     }
     if (!asRead)
-        read->removeColumns(0, read->columns());
+        removeAfterParagraph(*read->document(), read->firstPosition() - 1,
+                             [read] { read->removeColumns(0, read->columns()); });
     m_cursor.setPosition(table->lastPosition() + 1);
     m_pendingBreak = false;
     m_blockHasContent = false;

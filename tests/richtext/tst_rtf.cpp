@@ -272,6 +272,8 @@ private Q_SLOTS:
     void resizedPictureKeepsItsData();
     void tables_data();
     void tables();
+    void emptyParagraphBesideTable_data();
+    void emptyParagraphBesideTable();
     void fields_data();
     void fields();
     void fontCharsets_data();
@@ -846,6 +848,31 @@ void TestRtf::tables()
     QCOMPARE(blocksText(again), text);
     QCOMPARE(describe(again), describe(doc));
     QCOMPARE(rtf::write(again), written);
+}
+
+// An empty paragraph just before where rows or a table are dropped while a table is read keeps its
+// alignment.
+void TestRtf::emptyParagraphBesideTable_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("last cell of a table of three rows")
+        << QByteArray(R"({\rtf1 \trowd\cellx1000\pard\intbl a\cell\row\trowd\cellx1000\pard\intbl b\cell\row)"
+                      R"(\trowd\cellx1000\pard\intbl\qc\cell\row\pard z})");
+    QTest::newRow("before a table whose rows cut the width differently")
+        << QByteArray(R"({\rtf1 \pard\qc\par\trowd\cellx1000\cellx2000\pard\intbl a\cell b\cell\row)"
+                      R"(\trowd\cellx2000\pard\intbl c\cell\row\pard z})");
+}
+
+void TestRtf::emptyParagraphBesideTable()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument doc;
+    QVERIFY(rtf::read(rtf, doc));
+    QStringList centred;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().alignment() == Qt::AlignHCenter)
+            centred << b.text();
+    QCOMPARE(centred, QStringList{QString()});
 }
 
 void TestRtf::fields_data()
