@@ -456,7 +456,8 @@ void Writer::paragraph(const QTextBlock &block, int level)
 void Writer::fieldGroup(const QTextCharFormat &f, const std::vector<QTextFragment> &run)
 {
     QString instruction = f.stringProperty(richtext::FieldInstructionProperty);
-    if (instruction.isEmpty()) {
+    // A link made here has no instruction of its own; a field read with an empty one keeps it.
+    if (!f.hasProperty(richtext::FieldInstructionProperty)) {
         QString href = f.anchorHref();
         href.remove(u'"');
         instruction = QStringLiteral("HYPERLINK \"%1\"").arg(href);
