@@ -1377,9 +1377,19 @@ void Reader::deliver(QStringView text)
         m_fontName += text;
         return;
     }
+    // Characters with a structural meaning in QTextDocument, or none at all, are not text here.
+    const auto unwanted = [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return (u < 0x20 && u != u'\t') || u == QChar::ObjectReplacementCharacter
+            || u == QChar::ParagraphSeparator || u == 0x7f;
+    };
     if (g.dest == Dest::FieldInst) {
-        if (g.field >= 0 && m_fields[std::size_t(g.field)].instruction.size() < 4096)
-            m_fields[std::size_t(g.field)].instruction += text;
+        if (g.field < 0)
+            return;
+        QString &instruction = m_fields[std::size_t(g.field)].instruction;
+        if (instruction.size() < 4096)
+            std::copy_if(text.begin(), text.end(), std::back_inserter(instruction),
+                         [&unwanted](QChar ch) { return !unwanted(ch); });
         return;
     }
     if (g.dest != Dest::Text)
@@ -1399,12 +1409,6 @@ void Reader::deliver(QStringView text)
     materializeBreak();
     if (m_run.isEmpty())
         m_runState = g.chr;
-    // Characters with a structural meaning in QTextDocument, or none at all, are not text here.
-    const auto unwanted = [](QChar ch) {
-        const char16_t u = ch.unicode();
-        return (u < 0x20 && u != u'\t') || u == QChar::ObjectReplacementCharacter
-            || u == QChar::ParagraphSeparator || u == 0x7f;
-    };
     if (std::none_of(text.begin(), text.end(), unwanted)) {
         m_run.append(text);
     } else {

@@ -898,6 +898,9 @@ void TestRtf::fields_data()
     QTest::newRow("other field keeps its result")
         << QByteArray(R"({\rtf1 p.{\field{\*\fldinst { PAGE }}{\fldrslt 3}}})") << u"p.3"_s << QString()
         << u"PAGE"_s << u"3"_s;
+    QTest::newRow("control characters in an instruction")
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst \\'1a PAGE\\'01}{\\fldrslt 3}}}") << u"3"_s << QString()
+        << u"PAGE"_s << u"3"_s;
     QTest::newRow("empty instruction stays empty, not a link")
         << QByteArray(R"({\rtf1 {\field{\*\fldinst }{\fldrslt r}}})") << u"r"_s << QString() << QString() << u"r"_s;
 }
