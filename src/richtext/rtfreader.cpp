@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -547,7 +548,8 @@ struct Output {
     bool blockHasContent = false;
     bool paraHasMarker = false;
     bool prevItem = false;
-    std::array<QTextList *, 9> lists{};
+    // Qt deletes a list whose last item leaves it, as an item does when its paragraph's format is set again.
+    std::array<QPointer<QTextList>, 9> lists{};
 };
 
 struct RowBuild {
@@ -659,7 +661,7 @@ private:
     bool m_paraHasMarker = false; // \pntext or \listtext seen in this paragraph
     QString m_markerText;         // the letters and digits of that marker: how the list counts
     bool m_prevItem = false;
-    std::array<QTextList *, 9> m_lists{};
+    std::array<QPointer<QTextList>, 9> m_lists{};
 
     // Font table entry being read.
     int m_fontNumber = -1;
@@ -1647,6 +1649,8 @@ void Reader::endCell()
     flushRun();
     if (!m_pendingBreak)
         applyParagraph(m_stack.empty() ? m_finalPara : top().para);
+    // The cell's paragraph is ended: a \page after it has nothing to end.
+    m_blockHasContent = false;
     t.inCell = false;
     t.row.cells = std::min(t.row.cells + 1, kMaxColumns);
 }

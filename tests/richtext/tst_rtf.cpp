@@ -1146,6 +1146,9 @@ void TestRtf::malformed_data()
     QTest::newRow("negative \\bin") << QByteArray("{\\rtf1 a\\bin-5 b}") << true << u"ab"_s;
     QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg99999 \\'e9}") << true << u"é"_s;
     QTest::newRow("truncated picture") << QByteArray("{\\rtf1 a{\\pict\\pngblip 89504e4") << true << u"a\ufffc"_s;
+    // The list item \nestcell ends must not be ended again (which deleted its list) and then added to.
+    QTest::newRow("\\page after a cell of a list item")
+        << QByteArray("{\\rtf1 \\itap2\\ls1 y\\nestcell\\page\\ls1 z\\par}") << true << u"y\tz"_s;
     QTest::newRow("\\row with no table") << QByteArray("{\\rtf1 a\\row\\cell b\\nestrow}") << true << u"a\n\nb"_s;
     // Cells past the 63 a row may have join the last one, each as a paragraph of its own.
     const QString wide = u"x\t"_s.repeated(62) + u"x"_s + u"\u2028x"_s.repeated(7);
