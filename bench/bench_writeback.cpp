@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-document commands on a 20 MB novel, from the command to the first repaint: the pure text
 // function, writing its result back into the control, and undoing it. Each part is reported as a
-// counter (milliseconds) so a regression shows where it happened.
+// counter (milliseconds) so a regression shows where it happened, and so is the longest stretch the
+// view went without painting while writing back and undoing: what a user sees as a frozen window.
 #include "widgetbenchmain.h"
 #include "app/commands/textcommand.h"
 #include "app/commands/writeback.h"
@@ -14,14 +15,17 @@
 #include "textops/cleanup.h"
 #include "textops/sorting.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -42,6 +46,52 @@ const QString &novel()
 
 using Op = std::function<QString(const QString &)>;
 
+// Asks the view to repaint at every frame and records when it does; the longest time between two
+// paints is how long the window stood still.
+class PaintGaps : public QObject
+{
+public:
+    explicit PaintGaps(QWidget *view) : m_view(view)
+    {
+        view->installEventFilter(this);
+        m_frame.setInterval(16);
+        QObject::connect(&m_frame, &QTimer::timeout, view, qOverload<>(&QWidget::update));
+        m_frame.start();
+    }
+
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+    }
+
+    // Milliseconds: the longest stretch without a paint from start() to now.
+    double longest()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        return double(std::max(m_longest, now - m_last)) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Paint && m_clock.isValid()) {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_view;
+    QTimer m_frame;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 void paint(QWidget *w)
 {
     QApplication::processEvents();
@@ -59,7 +109,9 @@ void run(benchmark::State &state, const Op &op)
     editor.setFont(font);
     editor.widget()->show();
     app::EditHistory history(editor);
-    double opMs = 0, writeMs = 0, undoMs = 0;
+    auto *area = qobject_cast<QAbstractScrollArea *>(editor.widget());
+    PaintGaps gaps(area ? area->viewport() : editor.widget());
+    double opMs = 0, writeMs = 0, undoMs = 0, writeFrozen = 0, undoFrozen = 0;
     for (auto _ : state) {
         editor.setText(novel());
         history.reset();
@@ -74,19 +126,25 @@ void run(benchmark::State &state, const Op &op)
         const QString result = op(editor.text());
         opMs += double(t.nsecsElapsed()) / 1e6;
         t.restart();
+        gaps.start();
         app::writeBackText(editor, result);
         paint(editor.widget());
         writeMs += double(t.nsecsElapsed()) / 1e6;
+        writeFrozen = std::max(writeFrozen, gaps.longest());
         t.restart();
+        gaps.start();
         history.undo();
         paint(editor.widget());
         undoMs += double(t.nsecsElapsed()) / 1e6;
+        undoFrozen = std::max(undoFrozen, gaps.longest());
         state.SetIterationTime((opMs + writeMs + undoMs - before) / 1e3);
     }
     const double n = double(state.iterations());
     state.counters["op_ms"] = opMs / n;
     state.counters["writeback_ms"] = writeMs / n;
     state.counters["undo_ms"] = undoMs / n;
+    state.counters["writeback_frozen_ms"] = writeFrozen;
+    state.counters["undo_frozen_ms"] = undoFrozen;
 }
 
 // As the menu item runs it: the row of its command table, split at paragraphs over the cores.
