@@ -1669,7 +1669,6 @@ void Reader::endRowAt(int level)
     TableBuild &t = m_tables.back();
     // Text after the last \cell of a row still belongs to a cell of it.
     if (t.inCell) {
-        flushRun();
         if (m_blockHasContent || m_pendingBreak || m_cursor.position() != t.cellStart.position())
             endCell();
         else
@@ -1712,7 +1711,7 @@ namespace {
 // A cell's place in the table: its first row and column and how many of each it covers.
 struct Placed {
     int row = 0, column = 0, rows = 1, columns = 1;
-    int readRow = 0, readColumn = 0; // where its content was read
+    int readColumn = 0; // where its content was read, in its first row
     int shade = 0;
 };
 
@@ -1867,7 +1866,7 @@ void Reader::shapeTable(TableBuild &t)
                 }
             }
             lastCovered = false;
-            Placed p{int(r), first, 1, last - first + 1, int(r), i, cd.shade};
+            Placed p{int(r), first, 1, last - first + 1, i, cd.shade};
             placed.push_back(p);
             lastPlaced = int(placed.size()) - 1;
             for (int c = first; c <= last; ++c)
@@ -1900,10 +1899,9 @@ void Reader::shapeTable(TableBuild &t)
     if (const int rows = int(t.rows.size()); read->rows() > rows)
         removeAfterParagraph(*read->document(), read->cellAt(rows, 0).firstPosition() - 1,
                              [read, rows] { read->removeRows(rows, read->rows() - rows); });
-    bool asRead = read->rows() == int(t.rows.size()) && read->columns() == int(columns)
-        && placed.size() == t.rows.size() * columns;
+    bool asRead = read->columns() == int(columns) && placed.size() == t.rows.size() * columns;
     for (const Placed &p : placed)
-        asRead = asRead && p.rows == 1 && p.columns == 1 && p.row == p.readRow && p.column == p.readColumn;
+        asRead = asRead && p.rows == 1 && p.columns == 1 && p.column == p.readColumn;
     QTextTable *table = read;
     if (asRead) {
         table->setFormat(tf);
@@ -1924,7 +1922,7 @@ void Reader::shapeTable(TableBuild &t)
         }
         if (asRead)
             continue;
-        const QTextTableCell content = read->cellAt(p.readRow, p.readColumn);
+        const QTextTableCell content = read->cellAt(p.row, p.readColumn);
         if (content.lastPosition() > content.firstPosition())
             ContentCopier(cell.firstCursorPosition()).copy(*read, content);
     }
