@@ -4,6 +4,7 @@
 #include "textcore/chars.h"
 
 #include "document/atomicwrite.h"
+#include "document/paragraphdiff.h"
 #include "richtext/documenttext.h"
 
 #include "richtext/richtext.h"
@@ -589,6 +590,8 @@ void EditorControl::invalidateLayoutCaches()
 void EditorControl::onContentsChange(int pos, int removed, int added)
 {
     invalidateLayoutCaches();
+    if (m_batchWrite)
+        return;
     const QTextDocument *d = doc();
     // Qt counts the document's final implicit separator in some reports (clearing, setting the
     // whole text); it is in neither the old nor the new model text.
@@ -941,6 +944,68 @@ bool EditorControl::replaceKeepingPlace(int start, int length, const QString &te
         if (pause.active())
             setDocSelection(0, 0);
     }
+    restorePlace(before);
+    return true;
+}
+
+bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edits)
+{
+    const std::optional<QList<document::TextEdit>> patch = document::ascendingPatch(edits);
+    if (!patch)
+        return false;
+    for (const document::TextEdit &e : *patch) {
+        if (e.pos < 0 || e.pos + e.removed.size() > m_shadow.size()
+            || QStringView(m_shadow).sliced(e.pos, e.removed.size()) != e.removed)
+            return false;
+    }
+    if (patch->isEmpty())
+        return true;
+    if (patch->size() == 1)
+        return replaceKeepingPlace(patch->front().pos, int(patch->front().removed.size()), patch->front().inserted);
+    struct Span {
+        int from;
+        int to;
+    };
+    std::vector<Span> spans;
+    spans.reserve(patch->size());
+    qsizetype inserted = 0;
+    for (const document::TextEdit &e : *patch) {
+        const int from = toDocumentPosition(e.pos);
+        const int to = toDocumentPosition(toModelPosition(from) + int(e.removed.size()));
+        if (!editAllowed(from, to))
+            return false;
+        spans.push_back({from, to});
+        inserted += e.inserted.size();
+    }
+    const Place before = place();
+    WriteScope scope(*this, true);
+    m_pendingKeepsPlace = true;
+    QTextDocument *d = doc();
+    QTextCursor c(d);
+    c.beginEditBlock();
+    {
+        const qint64 span = std::max<qint64>(spans.back().to - spans.front().from, inserted);
+        const LayoutPause pause(*this, span * 20 > d->characterCount(), LayoutPause::LeaveView);
+        // From the last to the first, so the document positions of the ones still to come hold.
+        m_batchWrite = true;
+        for (qsizetype k = patch->size() - 1; k >= 0; --k) {
+            c.setPosition(spans[k].from);
+            c.setPosition(spans[k].to, QTextCursor::KeepAnchor);
+            QTextCharFormat fmt = c.charFormat();
+            fmt.clearProperty(richtext::ProtectedProperty);
+            c.removeSelectedText();
+            if (!(*patch)[k].inserted.isEmpty())
+                c.insertText(rawFromModel((*patch)[k].inserted), fmt);
+        }
+        c.endEditBlock();
+        m_batchWrite = false;
+        if (pause.active())
+            setDocSelection(0, 0);
+    }
+    m_shadow = document::appliedAscending(m_shadow, *patch);
+    for (qsizetype k = patch->size() - 1; k >= 0; --k)
+        m_pendingEdits.append((*patch)[k]);
+    m_touched = true;
     restorePlace(before);
     return true;
 }

@@ -114,6 +114,12 @@ public:
     // carry the reader to where its last difference happened to be. The step it reports is marked
     // so, and undo and redo of it keep the place too.
     bool replaceKeepingPlace(int start, int length, const QString &text);
+    // Many replacements as that one change, given as an undo step holds them: each at a position in
+    // the text the ones before it left, each wholly after or wholly before the one before it. The
+    // document only changes where they are, so a command that drops every blank paragraph of a
+    // novel removes those paragraphs rather than rewriting the novel. False, and nothing changes,
+    // when the text is not what they replace or protected text refuses one of them.
+    bool replaceManyKeepingPlace(const QList<document::TextEdit> &edits);
 
     int toDocumentPosition(int modelPos) const;
     int toModelPosition(int documentPos) const;
@@ -350,6 +356,8 @@ private:
 
     QPointer<EditorWidget> m_edit;
     int m_writeDepth = 0;
+    // While a batch of replacements writes, it keeps the model text itself in one pass.
+    bool m_batchWrite = false;
     bool m_touched = false;
     int m_lastAnchor = 0;
     int m_lastPosition = 0;

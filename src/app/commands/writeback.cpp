@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/commands/writeback.h"
 
+#include "document/paragraphdiff.h"
 #include "platform/displayline.h"
 #include "platform/editorcontrol.h"
 #include "platform/prompter.h"
@@ -72,21 +73,13 @@ bool writeBackText(platform::EditorControl &editor, const QString &newText)
         return true;
     BusyScope busy(editor);
     busy.note();
-    // The differing stretch: everything between the common head and the common tail.
-    qsizetype head = 0;
-    const qsizetype limit = std::min(old.size(), newText.size());
-    while (head < limit && old[head] == newText[head])
-        ++head;
-    // Never split a CR LF or a surrogate pair between the kept and the replaced part.
-    while (head > 0 && (old[head - 1] == u'\r' || old[head - 1].isHighSurrogate()))
-        --head;
-    qsizetype tail = 0;
-    while (tail < limit - head && old[old.size() - 1 - tail] == newText[newText.size() - 1 - tail])
-        ++tail;
-    while (tail > 0 && (old[old.size() - tail] == u'\n' || old[old.size() - tail].isLowSurrogate()))
-        --tail;
-    return editor.replaceKeepingPlace(int(head), int(old.size() - head - tail),
-                                      newText.mid(head, newText.size() - head - tail));
+    // Paragraph by paragraph, so the document changes only where the text does: dropping the blank
+    // paragraphs of a novel removes them instead of writing the novel again.
+    const QList<document::TextEdit> edits = document::paragraphDiff(old, newText);
+    if (edits.size() == 1)
+        return editor.replaceKeepingPlace(edits[0].pos, int(edits[0].removed.size()), edits[0].inserted);
+    // As an undo step holds them: the last first.
+    return editor.replaceManyKeepingPlace(QList<document::TextEdit>(edits.crbegin(), edits.crend()));
 }
 
 bool writeBackSelection(platform::EditorControl &editor, const QString &newText)

@@ -43,8 +43,9 @@ private:
 // done, so the text cannot change under it.
 QString computeAside(platform::EditorControl &editor, const std::function<QString()> &op);
 
-// Writes a new whole text back as one change that replaces only the stretch where it differs from the
-// old one, so formatting elsewhere survives and the edit history keeps just that stretch. Nothing is
+// Writes a new whole text back as one change that replaces only the paragraphs where it differs from
+// the old one, and in them only the characters that differ, so formatting elsewhere survives and the
+// edit history keeps just what changed. Nothing is
 // written when the text is unchanged. False when protected text refused the change.
 bool writeBackText(platform::EditorControl &editor, const QString &newText);
 // The same for the selection: replaces the selection by newText (one change) unless it is unchanged.

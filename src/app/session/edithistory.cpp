@@ -26,6 +26,13 @@ bool EditHistory::apply(const document::UndoStep &step)
         explicit Busy(bool large) : on(large) { if (on) QApplication::setOverrideCursor(Qt::BusyCursor); }
         ~Busy() { if (on) QApplication::restoreOverrideCursor(); }
     } busy(step.keepsPlace);
+    if (step.keepsPlace && step.edits.size() > 1) {
+        if (!m_editor.replaceManyKeepingPlace(step.edits))
+            return false;
+        if (step.formats)
+            m_editor.restoreFormats(*step.formats, step.formatsBack);
+        return true;
+    }
     for (const document::TextEdit &e : step.edits) {
         // Compared in the model text, which costs no copy of a stretch that may be the whole novel.
         const QString text = m_editor.text();

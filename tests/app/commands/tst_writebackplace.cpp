@@ -95,6 +95,39 @@ private Q_SLOTS:
         expectPlace(paragraphAfter);
     }
 
+    // Dropping the blank paragraphs removes just them: a paragraph made bold keeps its format, the
+    // history holds the blank paragraphs rather than the text, and undo and redo give back each text.
+    void onlyChangedParagraphsAreWritten()
+    {
+        test::WindowSession s;
+        s.features = kFamilies;
+        s.start();
+        platform::EditorControl &ed = s.editor();
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += u"第%1段：%2\r\n\r\n"_s.arg(i).arg(u"这是一个汉语段落，国家与发展。"_s.repeated(12));
+        ed.setText(text);
+        s.window->editHistory().reset();
+        const QString bold = u"第50段："_s;
+        ed.select(int(ed.text().indexOf(bold)), int(bold.size()));
+        ed.setSelBold(true);
+        ed.setSelStart(0);
+        s.trigger(u"mnedelstring_1"_s);
+        const QString dropped = QString(text).replace(u"\r\n\r\n"_s, u"\r\n"_s);
+        QCOMPARE(ed.text(), dropped);
+        ed.select(int(ed.text().indexOf(bold)), int(bold.size()));
+        QCOMPARE(ed.selBold(), std::optional(true));
+        // A hundred breaks and their bookkeeping: far less than one copy of the text.
+        QVERIFY2(s.window->editHistory().history().textBytes() < text.size(),
+                 qPrintable(QString::number(s.window->editHistory().history().textBytes())));
+        s.trigger(u"mneundo"_s);
+        QCOMPARE(ed.text(), text);
+        s.trigger(u"mneredo"_s);
+        QCOMPARE(ed.text(), dropped);
+        ed.select(int(ed.text().indexOf(bold)), int(bold.size()));
+        QCOMPARE(ed.selBold(), std::optional(true));
+    }
+
     // A reader at the top of the text stays there: the view's top is found in the first paragraph,
     // not wherever a hit in the margin above it lands.
     void viewAtTheTopStaysThere()
