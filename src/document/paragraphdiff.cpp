@@ -83,9 +83,51 @@ private:
             }
             if (pa != a0)
                 match(pa, ae, pb, be, depth + 1);
+            else
+                nearby(a0, ae, b0, be);
         }
         for (int k = 0; k < tail; ++k)
             m_matches.emplace_back(ae + k, be + k);
+    }
+
+    // Without anchors (a text whose paragraphs all recur, as a book of repeated chapters or of
+    // blank lines does) a match is looked for close by: where one side's next paragraph comes
+    // again within a short reach of the other's, what lies before it came or went; otherwise
+    // both paragraphs changed. Linear, and exact for what whole-text commands do: paragraphs
+    // dropped, added or changed in place.
+    void nearby(int a0, int a1, int b0, int b1)
+    {
+        constexpr int kReach = 64;
+        int i = a0;
+        int j = b0;
+        while (i < a1 && j < b1) {
+            if (same(i, j)) {
+                m_matches.emplace_back(i++, j++);
+                continue;
+            }
+            int dropped = 0; // old paragraphs before the one that matches new[j]
+            for (int d = 1; d <= kReach && i + d < a1; ++d) {
+                if (same(i + d, j)) {
+                    dropped = d;
+                    break;
+                }
+            }
+            int added = 0; // new paragraphs before the one that matches old[i]
+            for (int d = 1; d <= kReach && j + d < b1; ++d) {
+                if (same(i, j + d)) {
+                    added = d;
+                    break;
+                }
+            }
+            if (dropped > 0 && (added == 0 || dropped <= added))
+                i += dropped;
+            else if (added > 0)
+                j += added;
+            else {
+                ++i;
+                ++j;
+            }
+        }
     }
 
     // The longest chain of paragraphs unique on both sides that appear in the same order.

@@ -66,6 +66,8 @@ private Q_SLOTS:
         QTest::newRow("from empty") << QString() << u"甲\r\n乙"_s << 1 << qsizetype(4);
         QTest::newRow("only breaks") << u"\r\n\r\n\r\n"_s << u"\r\n"_s << 1 << qsizetype(4);
         QTest::newRow("surrogate pair differs in its low half") << u"𠀀\r\n𠀁"_s << u"𠀀\r\n𠀂"_s << 1 << qsizetype(4);
+        QTest::newRow("repeated paragraphs, blank lines go") << u"甲\r\n\r\n乙\r\n\r\n甲\r\n\r\n乙"_s << u"甲\r\n乙\r\n甲\r\n乙"_s << 3 << qsizetype(6);
+        QTest::newRow("repeated paragraphs, one changes") << u"甲\r\n乙\r\n甲\r\n乙\r\n甲"_s << u"甲\r\n乙\r\n甲\r\n丙\r\n甲"_s << 1 << qsizetype(2);
         QTest::newRow("break becomes a line break") << u"甲\r\n乙"_s << u"甲\v乙"_s << 1 << qsizetype(3);
     }
     void diff()
