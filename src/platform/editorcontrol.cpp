@@ -5,6 +5,7 @@
 
 #include "document/atomicwrite.h"
 #include "document/paragraphdiff.h"
+#include "platform/viewlayout.h"
 #include "richtext/documenttext.h"
 
 #include "richtext/richtext.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -63,6 +65,19 @@ QString rawFromModel(const QString &model)
     QString raw = model;
     raw.replace(u'\v', QChar::LineSeparator);
     return raw;
+}
+
+// How many paragraphs inserting the text starts: CR LF, CR, LF and U+2029 each start one.
+int paragraphBreaks(QStringView text)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        n += c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
+    }
+    return n;
 }
 
 // Han and kana are written without spaces, so each of them is a word of its own.
@@ -476,17 +491,22 @@ public:
             return;
         QTextDocument *d = m_c.doc();
         m_doc = d;
-        m_pageSize = d->pageSize();
         if (m_afterwards == KeepView)
             m_top = m_c.viewTop();
-        d->setPageSize(QSizeF(0, 0));
+        // The view layout never lays out what nobody looks at, so it has nothing to pause; the
+        // view is kept or the caret shown all the same.
+        m_paused = !m_c.viewLayout();
+        m_pageSize = d->pageSize();
+        if (m_paused)
+            d->setPageSize(QSizeF(0, 0));
     }
     ~LayoutPause()
     {
         if (!m_doc || m_doc != m_c.doc())
             return;
         const int horizontal = m_c.m_edit->horizontalScrollBar()->value();
-        m_doc->setPageSize(m_pageSize);
+        if (m_paused)
+            m_doc->setPageSize(m_pageSize);
         if (m_afterwards == ShowCaret)
             m_c.m_edit->ensureCursorVisible();
         if (m_afterwards != KeepView)
@@ -506,6 +526,7 @@ private:
     EditorControl &m_c;
     Afterwards m_afterwards;
     QPointer<QTextDocument> m_doc;
+    bool m_paused = false;
     QSizeF m_pageSize;
     ViewTop m_top;
 };
@@ -524,6 +545,7 @@ EditorControl::EditorControl(QWidget *parentWidget)
     attachDocument(m_edit->document());
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &EditorControl::onCursorMoved);
     connect(m_edit, &QTextEdit::selectionChanged, this, &EditorControl::onCursorMoved);
+    connect(m_edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorControl::onViewMoved);
 }
 
 EditorControl::~EditorControl()
@@ -546,11 +568,58 @@ QTextDocument *EditorControl::doc() const
     return m_edit->document();
 }
 
+namespace {
+
+qsizetype viewLayoutFrom = qsizetype(512) * 1024;
+
+} // namespace
+
+void EditorControl::setViewLayoutFrom(qsizetype characters)
+{
+    viewLayoutFrom = characters;
+}
+
+ViewLayout *EditorControl::viewLayout() const
+{
+    return qobject_cast<ViewLayout *>(doc()->documentLayout());
+}
+
+void EditorControl::onViewMoved()
+{
+    if (ViewLayout *layout = viewLayout())
+        layout->setViewTop(m_edit->verticalScrollBar()->value(), m_edit->viewport()->height());
+}
+
+void EditorControl::leaveViewLayout()
+{
+    QTextDocument *d = doc();
+    if (!viewLayout())
+        return;
+    // Qt's layout takes over once the text holds what only it draws (a table, a list, a picture).
+    // Setting a layout reports the whole text as changed, which changed nothing.
+    const int top = m_edit->verticalScrollBar()->value();
+    m_leavingViewLayout = true;
+    d->setDocumentLayout(nullptr);
+    d->documentLayout();
+    m_leavingViewLayout = false;
+    refreshScrollRange();
+    m_edit->verticalScrollBar()->setValue(top);
+    m_edit->viewport()->update();
+}
+
 void EditorControl::attachDocument(QTextDocument *d, const QString *text)
 {
     d->setUndoRedoEnabled(false);
     connect(d, &QTextDocument::contentsChange, this, &EditorControl::onContentsChange);
     connect(d, &QTextDocument::contentsChanged, this, &EditorControl::onContentsChanged);
+    if (ViewLayout *layout = viewLayout()) {
+        // Paragraphs measured above the view: the view moves with its paragraph, so the text stays put.
+        connect(layout, &ViewLayout::anchorMoved, this, [this](int top) {
+            m_edit->verticalScrollBar()->setValue(top);
+            m_edit->viewport()->update();
+        });
+        onViewMoved();
+    }
     invalidateLayoutCaches();
     // Shared, not copied: an opened novel is held once by the model rather than twice.
     QString fresh = text && richtext::readsBackAsIs(*text) ? *text : richtext::documentText(*d);
@@ -590,7 +659,7 @@ void EditorControl::invalidateLayoutCaches()
 void EditorControl::onContentsChange(int pos, int removed, int added)
 {
     invalidateLayoutCaches();
-    if (m_batchWrite)
+    if (m_batchWrite || m_leavingViewLayout)
         return;
     const QTextDocument *d = doc();
     // Qt counts the document's final implicit separator in some reports (clearing, setting the
@@ -609,6 +678,14 @@ void EditorControl::onContentsChange(int pos, int removed, int added)
     c.setPosition(pos + added, QTextCursor::KeepAnchor);
     QString inserted = richtext::modelFromRaw(c.selectedText());
     const QStringView removedText = QStringView(m_shadow).sliced(modelPos, end - modelPos);
+    if (viewLayout()) {
+        // Only Qt's layout draws tables, lists and pictures; it takes over once the change is done.
+        bool list = false;
+        for (QTextBlock b = d->findBlock(pos); b.isValid() && b.position() <= pos + added && !list; b = b.next())
+            list = b.textList() != nullptr;
+        if (list || inserted.contains(QChar::ObjectReplacementCharacter) || !d->rootFrame()->childFrames().isEmpty())
+            QTimer::singleShot(0, this, &EditorControl::leaveViewLayout);
+    }
     if (removedText == inserted)
         return; // a change of formatting only
     m_pendingEdits.append(document::TextEdit{modelPos, removedText.toString(), inserted});
@@ -720,6 +797,11 @@ void EditorControl::replacePlainText(const QString &text)
         c.endEditBlock();
     } else {
         fresh->setPlainText(rawFromModel(text));
+    }
+    if (text.size() >= viewLayoutFrom && ViewLayout::suits(*fresh, text)) {
+        fresh->setTextWidth(old->textWidth());
+        fresh->setDocumentMargin(old->documentMargin());
+        fresh->setDocumentLayout(new ViewLayout(fresh.get()));
     }
     adoptDocument(fresh.release(), &text);
     m_edit->horizontalScrollBar()->setValue(0);
@@ -981,6 +1063,31 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
     WriteScope scope(*this, true);
     m_pendingKeepsPlace = true;
     QTextDocument *d = doc();
+    QStringList raw;
+    raw.reserve(patch->size());
+    for (const document::TextEdit &e : *patch)
+        raw.append(rawFromModel(e.inserted));
+    if (ViewLayout *layout = viewLayout()) {
+        // Which paragraphs each replacement takes and how many it leaves, so the layout keeps the
+        // measured heights of all the others.
+        std::vector<ViewLayout::Span> blocks;
+        std::vector<int> grows;
+        for (size_t k = 0; k < spans.size(); ++k) {
+            const int first = d->findBlock(spans[k].from).blockNumber();
+            const int last = d->findBlock(spans[k].to).blockNumber();
+            const int grow = paragraphBreaks(raw[qsizetype(k)]) - (last - first);
+            if (!blocks.empty() && first <= blocks.back().last) {
+                blocks.back().last = std::max(blocks.back().last, last);
+                grows.back() += grow;
+            } else {
+                blocks.push_back({first, last, 0});
+                grows.push_back(grow);
+            }
+        }
+        for (size_t k = 0; k < blocks.size(); ++k)
+            blocks[k].count = blocks[k].last - blocks[k].first + 1 + grows[k];
+        layout->expectSpans(std::move(blocks));
+    }
     QTextCursor c(d);
     c.beginEditBlock();
     {
@@ -994,8 +1101,8 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
             QTextCharFormat fmt = c.charFormat();
             fmt.clearProperty(richtext::ProtectedProperty);
             c.removeSelectedText();
-            if (!(*patch)[k].inserted.isEmpty())
-                c.insertText(rawFromModel((*patch)[k].inserted), fmt);
+            if (!raw[k].isEmpty())
+                c.insertText(raw[k], fmt);
         }
         c.endEditBlock();
         m_batchWrite = false;
@@ -2067,16 +2174,25 @@ void EditorControl::ensureLineMap() const
     if (m_lines.valid && m_lines.doc == d && m_lines.textWidth == d->textWidth()
         && m_lines.font == d->defaultFont())
         return;
-    // After a large edit QTextEdit lays the document out in steps from a timer; asking for the size
-    // finishes that at once.
-    d->documentLayout()->documentSize();
     std::vector<int> &first = m_lines.firstLine;
     first.assign(size_t(d->blockCount()) + 1, 0);
     int total = 0;
     size_t b = 0;
-    for (QTextBlock block = d->begin(); block.isValid(); block = block.next(), ++b) {
-        first[b] = total;
-        total += blockLineCount(block);
+    if (ViewLayout *layout = viewLayout()) {
+        // Measuring keeps no lines, so this costs no more memory than the view itself.
+        layout->measureAll();
+        for (; b + 1 < first.size(); ++b) {
+            first[b] = total;
+            total += layout->lineCount(int(b));
+        }
+    } else {
+        // After a large edit QTextEdit lays the document out in steps from a timer; asking for the
+        // size finishes that at once.
+        d->documentLayout()->documentSize();
+        for (QTextBlock block = d->begin(); block.isValid(); block = block.next(), ++b) {
+            first[b] = total;
+            total += blockLineCount(block);
+        }
     }
     first[b] = total;
     m_lines.valid = true;
@@ -2085,8 +2201,15 @@ void EditorControl::ensureLineMap() const
     m_lines.font = d->defaultFont();
 }
 
+bool EditorControl::layoutCatchesUp() const
+{
+    return viewLayout() != nullptr;
+}
+
 bool EditorControl::layoutComplete() const
 {
+    if (const ViewLayout *layout = viewLayout())
+        return layout->measured();
     const QTextBlock last = doc()->lastBlock();
     return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
 }
@@ -2137,6 +2260,7 @@ EditorControl::LinePlace EditorControl::placeOfLine(int line) const
     LinePlace place;
     place.block = doc()->findBlockByNumber(b);
     place.firstLineOfBlock = first[size_t(b)];
+    blockLineCount(place.block); // the view layout keeps lines only near the view
     if (const QTextLayout *layout = place.block.layout())
         place.line = layout->lineAt(line - place.firstLineOfBlock);
     return place;
@@ -2147,6 +2271,7 @@ EditorControl::LinePlace EditorControl::placeOfPosition(int docPos) const
     LinePlace place;
     place.block = doc()->findBlock(docPos);
     place.firstLineOfBlock = m_lines.firstLine[size_t(place.block.blockNumber())];
+    blockLineCount(place.block);
     place.line = layoutLineAt(place.block, docPos);
     return place;
 }

@@ -260,6 +260,12 @@ public:
     // Whether the widget has laid the whole document out. After a large change it does so in steps
     // in the background; asking for display lines before then lays the rest out at once.
     bool layoutComplete() const;
+    // Whether the layout catches up on its own without holding the window, however long the text:
+    // true for a long plain text, whose paragraphs are measured in idle slices.
+    bool layoutCatchesUp() const;
+    // Texts set as plain text from this many characters on are laid out only where they are looked
+    // at (ViewLayout). For tests that want that layout on a short text.
+    static void setViewLayoutFrom(qsizetype characters);
     int lineIndex(int line) const;
     int lineLength(int pos) const;
     QString line(int line) const; // without its break; empty out of range
@@ -305,6 +311,9 @@ private:
     struct FormatRecord;
 
     QTextDocument *doc() const;
+    class ViewLayout *viewLayout() const;
+    void leaveViewLayout();
+    void onViewMoved();
     // text, when given, is what the document was made from as plain text: taken as the model text
     // when it reads back the same, instead of reading a novel's worth back out of the document.
     void attachDocument(QTextDocument *d, const QString *text = nullptr);
@@ -358,6 +367,7 @@ private:
     int m_writeDepth = 0;
     // While a batch of replacements writes, it keeps the model text itself in one pass.
     bool m_batchWrite = false;
+    bool m_leavingViewLayout = false;
     bool m_touched = false;
     int m_lastAnchor = 0;
     int m_lastPosition = 0;

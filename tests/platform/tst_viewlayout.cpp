@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "document/paragraphdiff.h"
+#include "platform/editorcontrol.h"
+#include "platform/viewlayout.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+using namespace Qt::StringLiterals;
+using platform::EditorControl;
+using platform::ViewLayout;
+
+namespace {
+
+// Numbered paragraphs of one to a few display lines, some with Latin text, a blank one after each.
+QString novel(int paragraphs)
+{
+    QString text;
+    for (int i = 0; i < paragraphs; ++i) {
+        text += u"第%1段："_s.arg(i) + u"这是一个汉语段落，国家与发展。"_s.repeated(1 + i % 7);
+        if (i % 5 == 0)
+            text += u" Latin words between, as a translated novel has them."_s;
+        text += u"\r\n\r\n"_s;
+    }
+    return text;
+}
+
+void showFixed(EditorControl &ed, int width, int height)
+{
+    ed.widget()->setFixedSize(width, height);
+    ed.widget()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ed.widget()));
+}
+
+bool caretInView(EditorControl &ed)
+{
+    return ed.widget()->viewport()->rect().contains(ed.widget()->cursorRect().center());
+}
+
+ViewLayout *viewLayoutOf(EditorControl &ed)
+{
+    return qobject_cast<ViewLayout *>(ed.widget()->document()->documentLayout());
+}
+
+} // namespace
+
+class TestViewLayout : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { EditorControl::setViewLayoutFrom(0); }
+
+    // Opening a text and going to its end and back lays out what was shown, not what lies between.
+    void laysOutOnlyWhatIsShown()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        ed.setText(novel(4000));
+        QVERIFY(viewLayoutOf(ed));
+        ed.setSelStart(ed.textLength());
+        QCoreApplication::processEvents();
+        QVERIFY(caretInView(ed));
+        QScrollBar *bar = ed.widget()->verticalScrollBar();
+        QVERIFY(bar->value() > 0);
+        const QTextBlock middle = ed.widget()->document()->findBlockByNumber(4000);
+        QCOMPARE(middle.layout()->lineCount(), 0);
+        ed.setSelStart(0);
+        QCoreApplication::processEvents();
+        QVERIFY(bar->value() <= ed.widget()->document()->documentMargin());
+        QVERIFY(caretInView(ed));
+        // A click lands on the text under it.
+        const QPoint at = ed.widget()->cursorRect().center();
+        QCOMPARE(ed.widget()->cursorForPosition(at).position(), 0);
+    }
+
+    // Display lines come out as Qt's own layout makes them at the same width.
+    void displayLinesAsQtLays()
+    {
+        const QString text = novel(300);
+        EditorControl::setViewLayoutFrom(text.size() + 1);
+        EditorControl qt;
+        showFixed(qt, 500, 300);
+        qt.setText(text);
+        QVERIFY(!viewLayoutOf(qt));
+        EditorControl::setViewLayoutFrom(0);
+        EditorControl view;
+        showFixed(view, 500, 300);
+        view.setText(text);
+        QVERIFY(viewLayoutOf(view));
+        QVERIFY(!view.layoutComplete());
+        QCOMPARE(view.lineCount(), qt.lineCount());
+        QVERIFY(view.layoutComplete());
+        for (int line = 0; line < qt.lineCount(); line += 37) {
+            QCOMPARE(view.lineIndex(line), qt.lineIndex(line));
+            QCOMPARE(view.line(line), qt.line(line));
+        }
+        const int pos = text.indexOf(u"第250段"_s) + 40;
+        QCOMPARE(view.lineFromChar(pos), qt.lineFromChar(pos));
+        QCOMPARE(view.lineLength(pos), qt.lineLength(pos));
+    }
+
+    // Paragraphs measured above the view move the view with them: the reader sees the same text.
+    void measuringKeepsTheView()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        ed.setText(novel(3000));
+        ed.setSelStart(ed.textLength() / 2);
+        QCoreApplication::processEvents();
+        QVERIFY(caretInView(ed));
+        const int top = ed.place().topParagraph;
+        const int caretY = ed.widget()->cursorRect().top();
+        ed.lineCount(); // measures every paragraph
+        QCoreApplication::processEvents();
+        QCOMPARE(ed.place().topParagraph, top);
+        QCOMPARE(ed.widget()->cursorRect().top(), caretY);
+    }
+
+    // Dropping the blank paragraphs of a long text keeps the caret's paragraph in view, and the
+    // paragraph at the top of the view stays there; undoing brings back the text and the place.
+    void rewriteKeepsPlace()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        const QString text = novel(3000);
+        ed.setText(text);
+        const QString target = u"第2000段："_s;
+        ed.setSelStart(int(text.indexOf(target)) + 2);
+        QCoreApplication::processEvents();
+        const QTextBlock top = ed.widget()->document()->findBlock(ed.widget()->cursorForPosition(QPoint(5, 5)).position());
+        const QString topText = top.text();
+
+        const QString dropped = QString(text).replace(u"\r\n\r\n"_s, u"\r\n"_s);
+        const QList<document::TextEdit> edits = document::paragraphDiff(text, dropped);
+        QVERIFY(edits.size() > 1000);
+        document::UndoStep step;
+        step.edits = QList<document::TextEdit>(edits.crbegin(), edits.crend());
+        QVERIFY(ed.replaceManyKeepingPlace(step.edits));
+        QCOMPARE(ed.text(), dropped);
+        QCoreApplication::processEvents();
+        QVERIFY(caretInView(ed));
+        QVERIFY(ed.text().mid(ed.selStart() - 2, target.size()) == target);
+        const QTextBlock topAfter = ed.widget()->document()->findBlock(ed.widget()->cursorForPosition(QPoint(5, 5)).position());
+        QCOMPARE(topAfter.text(), topText);
+
+        QVERIFY(ed.replaceManyKeepingPlace(document::inverted(step).edits));
+        QCOMPARE(ed.text(), text);
+        QCoreApplication::processEvents();
+        QVERIFY(caretInView(ed));
+        QVERIFY(ed.text().mid(ed.selStart() - 2, target.size()) == target);
+    }
+
+    // What only Qt's layout draws hands the text over to it.
+    void leavesForTablesListsAndPictures_data()
+    {
+        QTest::addColumn<int>("what");
+        QTest::newRow("table") << 0;
+        QTest::newRow("list") << 1;
+        QTest::newRow("picture") << 2;
+    }
+    void leavesForTablesListsAndPictures()
+    {
+        QFETCH(int, what);
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        ed.setText(novel(200));
+        QVERIFY(viewLayoutOf(ed));
+        ed.setSelStart(ed.textLength() / 2);
+        const int caret = ed.selStart();
+        QTextCursor c = ed.widget()->textCursor();
+        if (what == 0) {
+            c.insertTable(2, 2);
+        } else if (what == 1) {
+            ed.setSelBullet(true);
+        } else {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QVERIFY(ed.insertPicture(image));
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(!viewLayoutOf(ed));
+        QVERIFY(ed.selStart() >= caret);
+        QVERIFY(caretInView(ed));
+    }
+};
+
+QTEST_MAIN(TestViewLayout)
+#include "tst_viewlayout.moc"
