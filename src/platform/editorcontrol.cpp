@@ -2369,6 +2369,14 @@ int EditorControl::firstVisibleLine() const
 
 bool EditorControl::lastLineVisible() const
 {
+    if (ViewLayout *layout = viewLayout()) {
+        // The last line's top, without counting the lines before it.
+        const QTextBlock last = doc()->lastBlock();
+        const qreal top = layout->blockBoundingRect(last).top();
+        const QTextLayout *lines = last.layout();
+        const qreal lineY = lines && lines->lineCount() > 0 ? lines->lineAt(lines->lineCount() - 1).y() : 0;
+        return top + lineY < m_edit->verticalScrollBar()->value() + m_edit->viewport()->height();
+    }
     const int count = lineCount();
     if (count <= 1)
         return true;
@@ -2385,7 +2393,8 @@ void EditorControl::refreshScrollRange() const
 
 void EditorControl::syncScrollRange() const
 {
-    ensureLineMap();
+    if (!viewLayout())
+        ensureLineMap();
     // Finishing the layout by hand does not tell the widget the new size until the layout's
     // size timer fires; the scroll range must be right now.
     QAbstractTextDocumentLayout *layout = doc()->documentLayout();
@@ -2397,10 +2406,41 @@ void EditorControl::scrollToBottom()
     syncScrollRange();
     QScrollBar *bar = m_edit->verticalScrollBar();
     bar->setValue(bar->maximum());
+    // The view layout measures the last screen once it is there, which may change the end.
+    if (viewLayout())
+        bar->setValue(bar->maximum());
 }
 
 void EditorControl::lineScroll(int lines)
 {
+    if (ViewLayout *layout = viewLayout()) {
+        // Line by line from the one at the top, through the paragraphs on the way only.
+        QTextDocument *d = doc();
+        QScrollBar *bar = m_edit->verticalScrollBar();
+        const ViewTop top = viewTop();
+        QTextBlock block = d->findBlock(top.position);
+        layout->blockBoundingRect(block);
+        int line = block.layout()->lineCount() > 0
+                       ? block.layout()->lineForTextPosition(top.position - block.position()).lineNumber()
+                       : 0;
+        line = std::max(line, 0) + lines;
+        while (line < 0 && block.previous().isValid()) {
+            block = block.previous();
+            layout->blockBoundingRect(block);
+            line += std::max(block.layout()->lineCount(), 1);
+        }
+        while (line >= std::max(block.layout()->lineCount(), 1) && block.next().isValid()) {
+            line -= std::max(block.layout()->lineCount(), 1);
+            block = block.next();
+            layout->blockBoundingRect(block);
+        }
+        line = std::clamp(line, 0, std::max(block.layout()->lineCount() - 1, 0));
+        const qreal blockTop = layout->blockBoundingRect(block).top();
+        const QTextLine target = block.layout()->lineCount() > 0 ? block.layout()->lineAt(line) : QTextLine();
+        const bool first = block.blockNumber() == 0 && line == 0;
+        bar->setValue(first ? 0 : int(std::ceil(blockTop + (target.isValid() ? target.y() : 0))));
+        return;
+    }
     syncScrollRange();
     const int target = std::clamp(firstVisibleLine() + lines, 0, std::max(lineCount() - 1, 0));
     m_edit->verticalScrollBar()->setValue(target == 0 ? 0 : lineTop(target));

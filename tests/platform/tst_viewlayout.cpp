@@ -107,6 +107,31 @@ private Q_SLOTS:
         QCOMPARE(view.lineLength(pos), qt.lineLength(pos));
     }
 
+    // Scrolling by lines, as reading aloud and auto-scroll do, steps over the same lines as Qt's
+    // layout, and the end of the text shows its last line.
+    void scrollsByLines()
+    {
+        const QString text = novel(300);
+        EditorControl::setViewLayoutFrom(text.size() + 1);
+        EditorControl qt;
+        showFixed(qt, 500, 300);
+        qt.setText(text);
+        EditorControl::setViewLayoutFrom(0);
+        EditorControl view;
+        showFixed(view, 500, 300);
+        view.setText(text);
+        QVERIFY(viewLayoutOf(view));
+        for (const int step : {25, 7, -10, 400}) {
+            qt.lineScroll(step);
+            view.lineScroll(step);
+            QCOMPARE(view.firstVisibleLine(), qt.firstVisibleLine());
+        }
+        view.setText(text);
+        QVERIFY(!view.lastLineVisible());
+        view.scrollToBottom();
+        QVERIFY(view.lastLineVisible());
+    }
+
     // Paragraphs measured above the view move the view with them: the reader sees the same text.
     void measuringKeepsTheView()
     {

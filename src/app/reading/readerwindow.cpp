@@ -203,10 +203,12 @@ void Frmread::measure()
     m_lineHeight = reading::lineHeight(textHeight, font.pointSizeF() > 0 ? font.pointSizeF() : 12.0);
     // Counting display lines needs the whole text laid out. A long text is laid out by the widget in
     // steps while the reader already shows its first page; until then its paragraphs stand in for
-    // its lines, and the count is taken again (a few seconds at the most).
+    // its lines, and the count is taken again (a few seconds at the most, or for as long as a layout
+    // that measures in the background takes, since it never holds the window).
     constexpr int kCountAtOnce = 1 << 20; // characters
     constexpr int kLongestWait = 40;      // retries of a quarter second
-    if (m_text->textLength() > kCountAtOnce && !m_text->layoutComplete() && m_measureWaits < kLongestWait) {
+    if (m_text->textLength() > kCountAtOnce && !m_text->layoutComplete()
+        && (m_text->layoutCatchesUp() || m_measureWaits < kLongestWait)) {
         ++m_measureWaits;
         m_lines = m_text->widget()->document()->blockCount();
         m_measureRetry.start();

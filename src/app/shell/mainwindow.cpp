@@ -329,7 +329,9 @@ void Frmmain::toggleToolBar(int index)
 
 void Frmmain::showTopLineTip()
 {
-    const QString n = QString::number(m_editor->firstVisibleLine() + 1);
+    // Numbering the top line of a long text still being measured would measure all of it at once.
+    const bool pending = m_editor->layoutCatchesUp() && !m_editor->layoutComplete();
+    const QString n = pending ? QStringLiteral("排版中…") : QString::number(m_editor->firstVisibleLine() + 1);
     m_topLineTip->setText(QStringLiteral("当前顶行行号：") + n);
     const int w = twipsToPixels(1400 + 100 * int(n.size()));
     m_topLineTip->resize(w, twipsToPixels(270));
@@ -426,8 +428,14 @@ void Frmmain::showLinePanels()
     // seconds at the most) instead of forcing it all at once.
     constexpr int kCountAtOnce = 1 << 20; // characters
     constexpr int kLongestWait = 40;      // retries of a quarter second
-    if (m_editor->textLength() > kCountAtOnce && !m_editor->layoutComplete() && m_lineCountWaits < kLongestWait) {
+    // A layout that measures in the background is waited for however long it takes: it never holds
+    // the window, and counting at once would.
+    const bool catchesUp = m_editor->layoutCatchesUp();
+    if (m_editor->textLength() > kCountAtOnce && !m_editor->layoutComplete()
+        && (catchesUp || m_lineCountWaits < kLongestWait)) {
         ++m_lineCountWaits;
+        if (catchesUp)
+            m_status->showLinesPending();
         m_lineCountRetry.start();
         return;
     }

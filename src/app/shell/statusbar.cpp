@@ -82,6 +82,11 @@ void StatusBar::showLineAndColumn(const platform::EditorControl &editor)
     panel(4)->setText(columnText(end - editor.lineIndex(line) + 1));
 }
 
+void StatusBar::showLinesPending()
+{
+    panel(3)->setText(lineCountingText());
+}
+
 void StatusBar::showOverwrite(bool overwrite)
 {
     panel(7)->setText(overwrite ? QStringLiteral("改写") : QStringLiteral("插入"));

@@ -186,6 +186,8 @@ QString clockText(const QTime &now, const QLocale &locale)
 
 QString lineText(int line, int count) { return u"行:%1/%2"_s.arg(line).arg(count); }
 
+QString lineCountingText() { return u"行:排版中…"_s; }
+
 QString columnText(int column) { return u"列:%1"_s.arg(column); }
 
 QString selectedCountText(qsizetype length)

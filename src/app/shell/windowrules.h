@@ -82,6 +82,8 @@ QRect firstPlacement(const QRect &available);
 QString clockText(const QTime &now, const QLocale &locale = QLocale::system());
 // "行:12/40".
 QString lineText(int line, int count);
+// What panel 3 says while a long text is still being measured for its display lines.
+QString lineCountingText();
 // "列:7".
 QString columnText(int column);
 // "选定12字"; empty for an empty selection.
