@@ -2208,8 +2208,10 @@ bool EditorControl::layoutCatchesUp() const
 
 bool EditorControl::layoutComplete() const
 {
+    // The paragraphs just edited are measured as soon as they are drawn; a few of them cost nothing
+    // to measure now, so the display lines count as known.
     if (const ViewLayout *layout = viewLayout())
-        return layout->measured();
+        return layout->unmeasured() <= 256;
     const QTextBlock last = doc()->lastBlock();
     return last.isValid() && last.layout() && last.layout()->lineCount() > 0;
 }

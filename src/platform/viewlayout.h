@@ -49,6 +49,8 @@ public:
 
     // Whether every paragraph has been measured, so the display lines are known without layout.
     bool measured() const { return m_unmeasured == 0; }
+    // How many paragraphs still have only an estimate.
+    int unmeasured() const { return m_unmeasured; }
     // Measures what is left at once.
     void measureAll();
     // Display lines of a paragraph: exact once it is measured, an estimate before.
