@@ -1051,10 +1051,26 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
     std::vector<Span> spans;
     spans.reserve(patch->size());
     qsizetype inserted = 0;
+    // Each paragraph break before a position is one character shorter in the document than its
+    // CR LF in the model, so one walk over the text maps the ascending replacements.
+    const auto splitsBreak = [this](qsizetype pos) {
+        return pos > 0 && pos < m_shadow.size() && m_shadow[pos - 1] == u'\r' && m_shadow[pos] == u'\n';
+    };
+    qsizetype scanned = 0;
+    int breaks = 0;
+    // Most texts never had protected text; asking each of many small replacements would cost more
+    // than making them.
+    const bool guarded = hasProtectedFormats();
     for (const document::TextEdit &e : *patch) {
-        const int from = toDocumentPosition(e.pos);
-        const int to = toDocumentPosition(toModelPosition(from) + int(e.removed.size()));
-        if (!editAllowed(from, to))
+        breaks += int(QStringView(m_shadow).sliced(scanned, e.pos - scanned).count(u'\n'));
+        scanned = e.pos;
+        int from = e.pos - breaks;
+        int to = from + int(e.removed.size() - e.removed.count(u'\n'));
+        if (splitsBreak(e.pos) || splitsBreak(e.pos + e.removed.size())) {
+            from = toDocumentPosition(e.pos);
+            to = toDocumentPosition(toModelPosition(from) + int(e.removed.size()));
+        }
+        if (guarded && !editAllowed(from, to))
             return false;
         spans.push_back({from, to});
         inserted += e.inserted.size();

@@ -74,8 +74,15 @@ bool writeBackText(platform::EditorControl &editor, const QString &newText)
     BusyScope busy(editor);
     busy.note();
     // Paragraph by paragraph, so the document changes only where the text does: dropping the blank
-    // paragraphs of a novel removes them instead of writing the novel again.
-    const QList<document::TextEdit> edits = document::paragraphDiff(old, newText);
+    // paragraphs of a novel removes them instead of writing the novel again. Matching a novel's
+    // paragraphs takes a moment, in which the window keeps painting.
+    QList<document::TextEdit> edits;
+    computeAside(editor, [&] {
+        edits = document::paragraphDiff(old, newText);
+        return QString();
+    });
+    if (editor.text() != old)
+        edits = document::paragraphDiff(editor.text(), newText);
     if (edits.size() == 1)
         return editor.replaceKeepingPlace(edits[0].pos, int(edits[0].removed.size()), edits[0].inserted);
     // As an undo step holds them: the last first.
