@@ -2355,6 +2355,15 @@ int EditorControl::lineFromChar(int pos) const
     return placeOfPosition(docPos).number();
 }
 
+int EditorControl::lineStart(int pos) const
+{
+    const int docPos = toDocumentPosition(pos);
+    const QTextBlock block = doc()->findBlock(docPos);
+    blockLineCount(block);
+    const QTextLine line = layoutLineAt(block, docPos);
+    return toModelPosition(block.position() + (line.isValid() ? line.textStart() : 0));
+}
+
 int EditorControl::getLineFromChar(int pos) const
 {
     return lineFromChar(std::max(pos, 0));

@@ -270,6 +270,8 @@ public:
     int lineLength(int pos) const;
     QString line(int line) const; // without its break; empty out of range
     int lineFromChar(int pos) const;
+    // The position where the display line holding pos starts, laying out only its paragraph.
+    int lineStart(int pos) const;
     int getLineFromChar(int pos) const;
     int firstVisibleLine() const;
     // Whether the view shows the top of the last display line, whatever the view's height.

@@ -96,13 +96,16 @@ private Q_SLOTS:
         view.setText(text);
         QVERIFY(viewLayoutOf(view));
         QVERIFY(!view.layoutComplete());
+        // Where the caret's line starts is known without measuring the rest.
+        const int pos = int(text.indexOf(u"第250段"_s)) + 40;
+        QCOMPARE(view.lineStart(pos), qt.lineIndex(qt.lineFromChar(pos)));
+        QVERIFY(!view.layoutComplete());
         QCOMPARE(view.lineCount(), qt.lineCount());
         QVERIFY(view.layoutComplete());
         for (int line = 0; line < qt.lineCount(); line += 37) {
             QCOMPARE(view.lineIndex(line), qt.lineIndex(line));
             QCOMPARE(view.line(line), qt.line(line));
         }
-        const int pos = text.indexOf(u"第250段"_s) + 40;
         QCOMPARE(view.lineFromChar(pos), qt.lineFromChar(pos));
         QCOMPARE(view.lineLength(pos), qt.lineLength(pos));
     }

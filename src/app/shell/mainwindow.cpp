@@ -435,7 +435,7 @@ void Frmmain::showLinePanels()
         && (catchesUp || m_lineCountWaits < kLongestWait)) {
         ++m_lineCountWaits;
         if (catchesUp)
-            m_status->showLinesPending();
+            m_status->showLinesPending(*m_editor);
         m_lineCountRetry.start();
         return;
     }

@@ -82,9 +82,11 @@ void StatusBar::showLineAndColumn(const platform::EditorControl &editor)
     panel(4)->setText(columnText(end - editor.lineIndex(line) + 1));
 }
 
-void StatusBar::showLinesPending()
+void StatusBar::showLinesPending(const platform::EditorControl &editor)
 {
+    const int end = editor.selStart() + editor.selLength();
     panel(3)->setText(lineCountingText());
+    panel(4)->setText(columnText(end - editor.lineStart(end) + 1));
 }
 
 void StatusBar::showOverwrite(bool overwrite)

@@ -35,8 +35,9 @@ public:
 
     void showMessage(const QString &text);                         // panel 2
     void showLineAndColumn(const platform::EditorControl &editor); // panels 3 and 4, at the selection's end
-    // Panel 3 while the display lines of a long text are still being measured in the background.
-    void showLinesPending();
+    // While the display lines of a long text are still being measured in the background: panel 3
+    // says so, panel 4 shows the column as ever.
+    void showLinesPending(const platform::EditorControl &editor);
     void showOverwrite(bool overwrite);                            // panel 7
     void showClock(const QDateTime &now);                          // panel 9
     // Panels 5 and 6 where the platform tells the lock keys' state; hidden where it does not, as a
