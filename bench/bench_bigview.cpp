@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A big novel in the editor as a reader uses it: open it (decode, set, first paint), jump to its end
 // and back, drag the scroll bar to the middle, type in the middle, then idle. Each step is reported in
-// milliseconds up to its repaint, with the memory resident after opening and after idling. Arg: the
+// milliseconds up to its repaint (paint_ms: a repaint alone, so a key's own work is key_ms less that),
+// with the memory resident after opening and after idling as a multiple of the file's size. Arg: the
 // novel's size in MB of GBK with CR LF.
 #include "widgetbenchmain.h"
 #include "document/mtextutf.h"
@@ -92,6 +93,10 @@ void BM_BigNovelView(benchmark::State &state)
         const double dragMs = painted(edit, [&] { bar->setValue(bar->maximum() / 2); });
         editor.setSelStart(editor.textLength() / 2);
         painted(edit, [] {});
+        // What a repaint of the view alone costs, so the keys' own work can be told from it.
+        double paintMs = 0;
+        for (int i = 0; i < 5; ++i)
+            paintMs += painted(edit, [] {}) / 5;
         double typeMs = 0;
         double worstKeyMs = 0;
         constexpr int kKeys = 20;
@@ -110,6 +115,7 @@ void BM_BigNovelView(benchmark::State &state)
         state.counters["ctrl_home_ms"] = homeMs;
         state.counters["drag_half_ms"] = dragMs;
         state.counters["key_ms"] = typeMs / kKeys;
+        state.counters["paint_ms"] = paintMs;
         state.counters["worst_key_ms"] = worstKeyMs;
         state.counters["open_x_file"] = openMiB / fileMiB;
         state.counters["idle5s_x_file"] = residentMiB() / fileMiB;
