@@ -49,6 +49,19 @@ ViewLayout *viewLayoutOf(EditorControl &ed)
     return qobject_cast<ViewLayout *>(ed.widget()->document()->documentLayout());
 }
 
+// The same text at the same size in Qt's layout and in the view layout.
+void showTwice(EditorControl &qt, EditorControl &view, const QString &text)
+{
+    EditorControl::setViewLayoutFrom(text.size() + 1);
+    showFixed(qt, 500, 300);
+    qt.setText(text);
+    QVERIFY(!viewLayoutOf(qt));
+    EditorControl::setViewLayoutFrom(0);
+    showFixed(view, 500, 300);
+    view.setText(text);
+    QVERIFY(viewLayoutOf(view));
+}
+
 } // namespace
 
 class TestViewLayout : public QObject
@@ -85,16 +98,9 @@ private Q_SLOTS:
     void displayLinesAsQtLays()
     {
         const QString text = novel(300);
-        EditorControl::setViewLayoutFrom(text.size() + 1);
         EditorControl qt;
-        showFixed(qt, 500, 300);
-        qt.setText(text);
-        QVERIFY(!viewLayoutOf(qt));
-        EditorControl::setViewLayoutFrom(0);
         EditorControl view;
-        showFixed(view, 500, 300);
-        view.setText(text);
-        QVERIFY(viewLayoutOf(view));
+        showTwice(qt, view, text);
         QVERIFY(!view.layoutComplete());
         // Where the caret's line starts is known without measuring the rest.
         const int pos = int(text.indexOf(u"第250段"_s)) + 40;
@@ -115,15 +121,9 @@ private Q_SLOTS:
     void scrollsByLines()
     {
         const QString text = novel(300);
-        EditorControl::setViewLayoutFrom(text.size() + 1);
         EditorControl qt;
-        showFixed(qt, 500, 300);
-        qt.setText(text);
-        EditorControl::setViewLayoutFrom(0);
         EditorControl view;
-        showFixed(view, 500, 300);
-        view.setText(text);
-        QVERIFY(viewLayoutOf(view));
+        showTwice(qt, view, text);
         for (const int step : {25, 7, -10, 400}) {
             qt.lineScroll(step);
             view.lineScroll(step);
