@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QScrollBar>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -1083,43 +1084,68 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
     raw.reserve(patch->size());
     for (const document::TextEdit &e : *patch)
         raw.append(rawFromModel(e.inserted));
-    if (ViewLayout *layout = viewLayout()) {
-        // Which paragraphs each replacement takes and how many it leaves, so the layout keeps the
-        // measured heights of all the others.
+    ViewLayout *layout = viewLayout();
+    // Which paragraphs each replacement of a batch takes and how many it leaves, taken from the last
+    // to the first just before it is made, so the layout keeps the measured heights of all the others.
+    std::vector<ViewLayout::Span> taken;
+    std::vector<int> grows;
+    const auto take = [&](qsizetype k) {
+        const int first = d->findBlock(spans[size_t(k)].from).blockNumber();
+        const int last = d->findBlock(spans[size_t(k)].to).blockNumber();
+        taken.push_back({first, last, 0});
+        grows.push_back(paragraphBreaks(raw[k]) - (last - first));
+    };
+    const auto expect = [&] {
         std::vector<ViewLayout::Span> blocks;
-        std::vector<int> grows;
-        for (size_t k = 0; k < spans.size(); ++k) {
-            const int first = d->findBlock(spans[k].from).blockNumber();
-            const int last = d->findBlock(spans[k].to).blockNumber();
-            const int grow = paragraphBreaks(raw[qsizetype(k)]) - (last - first);
-            if (!blocks.empty() && first <= blocks.back().last) {
-                blocks.back().last = std::max(blocks.back().last, last);
-                grows.back() += grow;
+        std::vector<int> grown;
+        for (size_t i = taken.size(); i-- > 0;) {
+            if (!blocks.empty() && taken[i].first <= blocks.back().last) {
+                blocks.back().last = std::max(blocks.back().last, taken[i].last);
+                grown.back() += grows[i];
             } else {
-                blocks.push_back({first, last, 0});
-                grows.push_back(grow);
+                blocks.push_back(taken[i]);
+                grown.push_back(grows[i]);
             }
         }
-        for (size_t k = 0; k < blocks.size(); ++k)
-            blocks[k].count = blocks[k].last - blocks[k].first + 1 + grows[k];
+        for (size_t i = 0; i < blocks.size(); ++i)
+            blocks[i].count = blocks[i].last - blocks[i].first + 1 + grown[i];
         layout->expectSpans(std::move(blocks));
-    }
+        taken.clear();
+        grows.clear();
+    };
     QTextCursor c(d);
     c.beginEditBlock();
     {
         const qint64 span = std::max<qint64>(spans.back().to - spans.front().from, inserted);
         const LayoutPause pause(*this, span * 20 > d->characterCount(), LayoutPause::LeaveView);
-        // From the last to the first, so the document positions of the ones still to come hold.
+        // From the last to the first, so the document positions of the ones still to come hold. The
+        // view layout takes them in batches of a few dozen milliseconds and the view is painted
+        // between them, so the window never stands still for long; Qt's layout takes them at once.
+        constexpr qint64 kBatchMs = 40;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 batchStart = 0;
         m_batchWrite = true;
         for (qsizetype k = patch->size() - 1; k >= 0; --k) {
-            c.setPosition(spans[k].from);
-            c.setPosition(spans[k].to, QTextCursor::KeepAnchor);
+            if (layout)
+                take(k);
+            c.setPosition(spans[size_t(k)].from);
+            c.setPosition(spans[size_t(k)].to, QTextCursor::KeepAnchor);
             QTextCharFormat fmt = c.charFormat();
             fmt.clearProperty(richtext::ProtectedProperty);
             c.removeSelectedText();
             if (!raw[k].isEmpty())
                 c.insertText(raw[k], fmt);
+            if (layout && k > 0 && (k & 63) == 0 && clock.elapsed() - batchStart >= kBatchMs) {
+                expect();
+                c.endEditBlock();
+                m_edit->viewport()->repaint();
+                batchStart = clock.elapsed();
+                c.beginEditBlock();
+            }
         }
+        if (layout)
+            expect();
         c.endEditBlock();
         m_batchWrite = false;
         if (pause.active())

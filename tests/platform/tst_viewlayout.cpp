@@ -158,9 +158,10 @@ private Q_SLOTS:
     {
         EditorControl ed;
         showFixed(ed, 600, 400);
-        const QString text = novel(3000);
+        // Long enough that the replacements are made in several batches, with paints between them.
+        const QString text = novel(40000);
         ed.setText(text);
-        const QString target = u"第2000段："_s;
+        const QString target = u"第20000段："_s;
         ed.setSelStart(int(text.indexOf(target)) + 2);
         QCoreApplication::processEvents();
         const QTextBlock top = ed.widget()->document()->findBlock(ed.widget()->cursorForPosition(QPoint(5, 5)).position());
@@ -168,7 +169,7 @@ private Q_SLOTS:
 
         const QString dropped = QString(text).replace(u"\r\n\r\n"_s, u"\r\n"_s);
         const QList<document::TextEdit> edits = document::paragraphDiff(text, dropped);
-        QVERIFY(edits.size() > 1000);
+        QVERIFY(edits.size() > 10000);
         document::UndoStep step;
         step.edits = QList<document::TextEdit>(edits.crbegin(), edits.crend());
         QVERIFY(ed.replaceManyKeepingPlace(step.edits));
