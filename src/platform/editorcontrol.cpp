@@ -45,6 +45,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace platform {
 
@@ -1113,6 +1114,11 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         taken.clear();
         grows.clear();
     };
+    // The model text is rebuilt on a worker while the document changes; neither changes what the
+    // other reads.
+    QString rebuilt;
+    std::optional<std::jthread> rebuilding;
+    rebuilding.emplace([&rebuilt, &patch, this] { rebuilt = document::appliedAscending(m_shadow, *patch); });
     QTextCursor c(d);
     c.beginEditBlock();
     {
@@ -1151,7 +1157,8 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         if (pause.active())
             setDocSelection(0, 0);
     }
-    m_shadow = document::appliedAscending(m_shadow, *patch);
+    rebuilding.reset();
+    m_shadow = std::move(rebuilt);
     for (qsizetype k = patch->size() - 1; k >= 0; --k)
         m_pendingEdits.append((*patch)[k]);
     m_touched = true;
