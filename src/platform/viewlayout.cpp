@@ -227,6 +227,8 @@ void ViewLayout::keep(int number) const
 
 void ViewLayout::ensureLaidOut(const QTextBlock &block, int number) const
 {
+    if (size_t(number) >= m_state.size())
+        return;
     QTextLayout *layout = block.layout();
     if (m_state[size_t(number)] != Held || layout->lineCount() == 0) {
         const qreal height = layBlock(layout, block);
@@ -380,6 +382,9 @@ void ViewLayout::draw(QPainter *painter, const PaintContext &context)
     m_drawing = true;
     int number = blockAt(clip.top());
     for (QTextBlock block = d->findBlockByNumber(number); block.isValid(); block = block.next(), ++number) {
+        // Blocks Qt has not reported yet (inside an edit block) wait for the report.
+        if (size_t(number) >= m_height.size())
+            break;
         const qreal top = blockTop(number);
         if (top > clip.bottom())
             break;
