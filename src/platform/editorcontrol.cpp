@@ -674,7 +674,7 @@ void EditorControl::onContentsChange(int pos, int removed, int added)
     const int modelPos = std::min<int>(pos + d->findBlock(pos).blockNumber(), m_shadow.size());
     qsizetype end = modelPos;
     for (int k = 0; k < removed && end < m_shadow.size(); ++k)
-        end += (m_shadow[end] == u'\r' && end + 1 < m_shadow.size() && m_shadow[end + 1] == u'\n') ? 2 : 1;
+        end += (m_shadow.at(end) == u'\r' && end + 1 < m_shadow.size() && m_shadow.at(end + 1) == u'\n') ? 2 : 1;
     QTextCursor c(const_cast<QTextDocument *>(d));
     c.setPosition(pos);
     c.setPosition(pos + added, QTextCursor::KeepAnchor);
@@ -1056,7 +1056,7 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
     // Each paragraph break before a position is one character shorter in the document than its
     // CR LF in the model, so one walk over the text maps the ascending replacements.
     const auto splitsBreak = [this](qsizetype pos) {
-        return pos > 0 && pos < m_shadow.size() && m_shadow[pos - 1] == u'\r' && m_shadow[pos] == u'\n';
+        return pos > 0 && pos < m_shadow.size() && m_shadow.at(pos - 1) == u'\r' && m_shadow.at(pos) == u'\n';
     };
     qsizetype scanned = 0;
     int breaks = 0;
