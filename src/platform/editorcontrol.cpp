@@ -2480,10 +2480,8 @@ void EditorControl::lineScroll(int lines)
         const ViewTop top = viewTop();
         QTextBlock block = d->findBlock(top.position);
         layout->blockBoundingRect(block);
-        int line = block.layout()->lineCount() > 0
-                       ? block.layout()->lineForTextPosition(top.position - block.position()).lineNumber()
-                       : 0;
-        line = std::max(line, 0) + lines;
+        const QTextLine topLine = layoutLineAt(block, top.position);
+        int line = (topLine.isValid() ? topLine.lineNumber() : 0) + lines;
         while (line < 0 && block.previous().isValid()) {
             block = block.previous();
             layout->blockBoundingRect(block);

@@ -430,7 +430,6 @@ void ViewLayout::draw(QPainter *painter, const PaintContext &context)
 void ViewLayout::setViewTop(qreal y, qreal height)
 {
     m_viewTop = y;
-    m_viewHeight = height;
     m_viewBlock = blockAt(y);
     m_viewOffset = y - blockTop(m_viewBlock);
     if (m_shifting)

@@ -130,7 +130,6 @@ private:
 
     int m_chars = 0; // the document's length when last told of a change
     qreal m_viewTop = 0;
-    qreal m_viewHeight = 0;
     int m_viewBlock = 0;
     qreal m_viewOffset = 0; // how far into the view's paragraph its top is
     mutable bool m_shifting = false;

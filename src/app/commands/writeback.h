@@ -45,8 +45,8 @@ QString computeAside(platform::EditorControl &editor, const std::function<QStrin
 
 // Writes a new whole text back as one change that replaces only the paragraphs where it differs from
 // the old one, and in them only the characters that differ, so formatting elsewhere survives and the
-// edit history keeps just what changed. Nothing is
-// written when the text is unchanged. False when protected text refused the change.
+// edit history keeps just what changed. Nothing is written when the text is unchanged. False when
+// protected text refused the change.
 bool writeBackText(platform::EditorControl &editor, const QString &newText);
 // The same for the selection: replaces the selection by newText (one change) unless it is unchanged.
 bool writeBackSelection(platform::EditorControl &editor, const QString &newText);

@@ -26,27 +26,26 @@ bool EditHistory::apply(const document::UndoStep &step)
         explicit Busy(bool large) : on(large) { if (on) QApplication::setOverrideCursor(Qt::BusyCursor); }
         ~Busy() { if (on) QApplication::restoreOverrideCursor(); }
     } busy(step.keepsPlace);
+    // A whole-text rewrite's many replacements go back as the one change they were made as.
     if (step.keepsPlace && step.edits.size() > 1) {
         if (!m_editor.replaceManyKeepingPlace(step.edits))
             return false;
-        if (step.formats)
-            m_editor.restoreFormats(*step.formats, step.formatsBack);
-        return true;
-    }
-    for (const document::TextEdit &e : step.edits) {
-        // Compared in the model text, which costs no copy of a stretch that may be the whole novel.
-        const QString text = m_editor.text();
-        if (e.pos < 0 || e.pos + e.removed.size() > text.size()
-            || QStringView(text).sliced(e.pos, e.removed.size()) != e.removed)
-            return false;
-        if (step.keepsPlace) {
-            if (!m_editor.replaceKeepingPlace(e.pos, int(e.removed.size()), e.inserted))
+    } else {
+        for (const document::TextEdit &e : step.edits) {
+            // Compared in the model text, which costs no copy of a stretch that may be the whole novel.
+            const QString text = m_editor.text();
+            if (e.pos < 0 || e.pos + e.removed.size() > text.size()
+                || QStringView(text).sliced(e.pos, e.removed.size()) != e.removed)
                 return false;
-            continue;
+            if (step.keepsPlace) {
+                if (!m_editor.replaceKeepingPlace(e.pos, int(e.removed.size()), e.inserted))
+                    return false;
+                continue;
+            }
+            m_editor.select(e.pos, int(e.removed.size()));
+            if (!m_editor.setSelText(e.inserted))
+                return false;
         }
-        m_editor.select(e.pos, int(e.removed.size()));
-        if (!m_editor.setSelText(e.inserted))
-            return false;
     }
     if (step.formats)
         m_editor.restoreFormats(*step.formats, step.formatsBack);
