@@ -2,8 +2,9 @@
 // A big novel in the editor as a reader uses it: open it (decode, set, first paint), jump to its end
 // and back, drag the scroll bar to the middle, type in the middle, then idle. Each step is reported in
 // milliseconds up to its repaint (paint_ms: a repaint alone, so a key's own work is key_ms less that),
-// with the memory resident after opening and after idling as a multiple of the file's size. Arg: the
-// novel's size in MB of GBK with CR LF.
+// with the memory resident after opening and after idling as a multiple of the file's size. Args: the
+// novel's size in MB of GBK, and 1 for its lines ending in CR LF or 0 for no line break at all (a
+// text copied from a web page).
 #include "widgetbenchmain.h"
 #include "document/mtextutf.h"
 #include "platform/editorcontrol.h"
@@ -24,16 +25,16 @@
 
 namespace {
 
-QString novelPath(int megabytes)
+QString novelPath(int megabytes, bool lines)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("novel%1.txt").arg(megabytes));
+    const QString path = dir.filePath(QStringLiteral("novel%1%2.txt").arg(megabytes).arg(lines ? "" : "-oneline"));
     if (QFile::exists(path))
         return path;
     QFile src(QStringLiteral(QUILLET_PERF "/hongloumeng.gbk.txt"));
     src.open(QIODevice::ReadOnly);
     QByteArray one = src.readAll();
-    one.replace("\r\n", "\n").replace("\n", "\r\n");
+    one.replace("\r\n", "\n").replace("\n", lines ? "\r\n" : "");
     QByteArray all;
     while (all.size() < qsizetype(megabytes) << 20)
         all += one;
@@ -74,7 +75,7 @@ void key(QWidget *w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const Q
 
 void BM_BigNovelView(benchmark::State &state)
 {
-    const QString path = novelPath(int(state.range(0)));
+    const QString path = novelPath(int(state.range(0)), state.range(1) != 0);
     const double fileMiB = double(QFile(path).size()) / (1 << 20);
     for (auto _ : state) {
         platform::EditorControl editor;
@@ -124,6 +125,6 @@ void BM_BigNovelView(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BigNovelView)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BigNovelView)->Args({20, 1})->Args({100, 1})->Args({20, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 QUILLET_WIDGET_BENCHMARK_MAIN()

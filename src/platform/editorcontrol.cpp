@@ -144,6 +144,14 @@ protected:
         QTextEdit::keyReleaseEvent(e);
     }
     void inputMethodEvent(QInputMethodEvent *e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override
+    {
+        if (m_control) {
+            if (QVariant v = m_control->longInputMethodQuery(query); v.isValid())
+                return v;
+        }
+        return QTextEdit::inputMethodQuery(query);
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         // Ctrl+click follows a link; a plain click edits the text as anywhere else.
@@ -179,6 +187,8 @@ protected:
                 }
             }
         }
+        if (m_control)
+            m_control->m_doubleClicked.start();
         QTextEdit::mouseDoubleClickEvent(e);
         if (m_control)
             Q_EMIT m_control->doubleClicked(e);
@@ -186,14 +196,18 @@ protected:
     void focusInEvent(QFocusEvent *e) override
     {
         QTextEdit::focusInEvent(e);
-        if (m_control)
+        if (m_control) {
+            m_control->repaintLongCaret(true);
             Q_EMIT m_control->focusIn();
+        }
     }
     void focusOutEvent(QFocusEvent *e) override
     {
         QTextEdit::focusOutEvent(e);
-        if (m_control)
+        if (m_control) {
+            m_control->repaintLongCaret(true);
             Q_EMIT m_control->focusOut();
+        }
     }
     void dragEnterEvent(QDragEnterEvent *e) override
     {
@@ -312,6 +326,17 @@ std::optional<std::pair<int, int>> EditorWidget::keyEditRange(QKeyEvent *e) cons
         return deleting(QTextCursor::NoMove, QTextCursor::EndOfBlock);
     if (e == QKeySequence::DeleteCompleteLine)
         return deleting(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
+    if ((e == QKeySequence::Delete || e->key() == Qt::Key_Backspace) && !c.hasSelection() && m_control->caretInLong()) {
+        // The next character from the text itself: the cursor would lay the paragraph out for it.
+        const QTextDocument *d = document();
+        const int p = c.position();
+        if (e->key() == Qt::Key_Backspace) {
+            const bool pair = p >= 2 && d->characterAt(p - 1).isLowSurrogate() && d->characterAt(p - 2).isHighSurrogate();
+            return std::pair{std::max(p - (pair ? 2 : 1), 0), p};
+        }
+        const bool pair = d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate();
+        return std::pair{p, std::min(p + (pair ? 2 : 1), d->characterCount() - 1)};
+    }
     if (e == QKeySequence::Delete)
         return deleting(QTextCursor::NoMove, QTextCursor::NextCharacter);
     if (e->key() == Qt::Key_Backspace)
@@ -335,6 +360,8 @@ void EditorWidget::keyPressEvent(QKeyEvent *e)
     if (e->isAccepted())
         return;
     e->accept();
+    if (m_control->moveInLongParagraph(e))
+        return;
 
     if (!isReadOnly()) {
         if (const auto range = keyEditRange(e)) {
@@ -343,6 +370,8 @@ void EditorWidget::keyPressEvent(QKeyEvent *e)
             m_control->dropProtectionFromInsertion();
         }
     }
+    if (m_control->typeInLongParagraph(e))
+        return;
     QTextEdit::keyPressEvent(e);
 }
 
@@ -363,6 +392,8 @@ void EditorWidget::inputMethodEvent(QInputMethodEvent *e)
         }
         m_control->dropProtectionFromInsertion();
     }
+    if (m_control && m_control->inputInLongParagraph(e))
+        return;
     QTextEdit::inputMethodEvent(e);
 }
 
@@ -548,6 +579,315 @@ EditorControl::EditorControl(QWidget *parentWidget)
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &EditorControl::onCursorMoved);
     connect(m_edit, &QTextEdit::selectionChanged, this, &EditorControl::onCursorMoved);
     connect(m_edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorControl::onViewMoved);
+    // The text control scrolls to and repaints the caret from the paragraph's own layout, which a
+    // long paragraph under the view layout leaves empty: those requests pass through here.
+    for (QObject *child : m_edit->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") != 0)
+            continue;
+        if (QObject::disconnect(child, SIGNAL(visibilityRequest(QRectF)), m_edit, SLOT(_q_ensureVisible(QRectF))))
+            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(onControlVisibility(QRectF)));
+        connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(onControlUpdate(QRectF)));
+        m_textControl = child;
+        child->installEventFilter(this);
+    }
+}
+
+bool EditorControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // The control's timers blink its caret and time a triple click; the caret in a long paragraph
+    // blinks from here. A triple click still ends in time.
+    if (watched == m_textControl && event->type() == QEvent::Timer && caretInLong()
+        && (!m_doubleClicked.isValid() || m_doubleClicked.elapsed() > QApplication::doubleClickInterval() + 200))
+        return true;
+    return QObject::eventFilter(watched, event);
+}
+
+void EditorControl::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_blink.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_longCaretOn = !m_longCaretOn;
+    repaintLongCaret(false);
+}
+
+bool EditorControl::caretInLong() const
+{
+    const ViewLayout *layout = viewLayout();
+    return layout && layout->isLong(m_edit->textCursor().blockNumber());
+}
+
+QRectF EditorControl::caretDocRect() const
+{
+    if (const ViewLayout *layout = viewLayout()) {
+        const QRectF rect = layout->caretRect(m_edit->textCursor().position());
+        if (!rect.isNull())
+            return rect;
+    }
+    return QRectF(m_edit->cursorRect())
+        .translated(m_edit->horizontalScrollBar()->value(), m_edit->verticalScrollBar()->value());
+}
+
+QRect EditorControl::caretRect() const
+{
+    return caretDocRect()
+        .translated(-m_edit->horizontalScrollBar()->value(), -m_edit->verticalScrollBar()->value())
+        .toAlignedRect();
+}
+
+void EditorControl::onControlVisibility(const QRectF &rect)
+{
+    QRectF shown = rect;
+    if (const ViewLayout *layout = viewLayout()) {
+        const QRectF caret = layout->caretRect(m_edit->textCursor().position());
+        if (!caret.isNull())
+            shown = caret.adjusted(-5, 0, 5, 0);
+    }
+    QMetaObject::invokeMethod(m_edit, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, shown));
+}
+
+void EditorControl::onControlUpdate(const QRectF &)
+{
+    if (viewLayout())
+        repaintLongCaret(false);
+}
+
+void EditorControl::repaintLongCaret(bool moved)
+{
+    ViewLayout *layout = viewLayout();
+    const int position = m_edit->textCursor().position();
+    const bool inLong = layout && layout->isLong(doc()->findBlock(position).blockNumber());
+    if (moved)
+        m_longCaretOn = true;
+    const bool shown = m_edit->hasFocus()
+                       && (m_edit->textInteractionFlags() & (Qt::TextEditable | Qt::TextSelectableByKeyboard));
+    if (layout)
+        layout->setCaret(inLong ? position : -2, m_longCaretOn && shown);
+    const int flash = QApplication::cursorFlashTime();
+    if (inLong && shown && flash >= 2) {
+        if (moved || !m_blink.isActive())
+            m_blink.start(flash / 2, this);
+    } else {
+        m_blink.stop();
+    }
+    // Where the caret was drawn and where it is now, as the control would for a short paragraph.
+    const QRectF caret = inLong ? layout->caretRect(position) : QRectF();
+    const QPoint offset(m_edit->horizontalScrollBar()->value(), m_edit->verticalScrollBar()->value());
+    for (const QRectF &r : {m_longCaret, caret}) {
+        if (!r.isNull())
+            m_edit->viewport()->update(r.adjusted(-4, 0, 4, 0).toAlignedRect().translated(-offset));
+    }
+    m_longCaret = caret;
+}
+
+void EditorControl::showLongCaret()
+{
+    QMetaObject::invokeMethod(m_edit, "_q_ensureVisible", Qt::DirectConnection,
+                              Q_ARG(QRectF, caretDocRect().adjusted(-5, 0, 5, 0)));
+    repaintLongCaret(true);
+}
+
+bool EditorControl::typeInLongParagraph(QKeyEvent *e)
+{
+    if (!(m_edit->textInteractionFlags() & Qt::TextEditable) || !caretInLong())
+        return false;
+    const QString text = e->text();
+    const bool backspace = e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier);
+    const bool forward = e->matches(QKeySequence::Delete);
+    const bool typed = !backspace && !forward && !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t');
+    if (!backspace && !forward && !typed)
+        return false;
+    const QTextDocument *d = doc();
+    QTextCursor c = m_edit->textCursor();
+    const int position = c.position();
+    const int end = d->characterCount() - 1;
+    const auto surrogates = [d](int p) {
+        return d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate();
+    };
+    // Inside an edit block the cursor does not look for its line, which would lay out the paragraph.
+    c.beginEditBlock();
+    if (!c.hasSelection()) {
+        if (backspace && position > 0)
+            c.setPosition(position - (position >= 2 && surrogates(position - 2) ? 2 : 1), QTextCursor::KeepAnchor);
+        else if ((forward || (typed && m_edit->overwriteMode())) && position < end
+                 && position < c.block().position() + c.block().length() - 1)
+            c.setPosition(position + (surrogates(position) ? 2 : 1), QTextCursor::KeepAnchor);
+        else if (forward && position < end)
+            c.setPosition(position + 1, QTextCursor::KeepAnchor);
+    }
+    if (typed)
+        c.insertText(text);
+    else
+        c.removeSelectedText();
+    c.endEditBlock();
+    showLongCaret();
+    return true;
+}
+
+bool EditorControl::inputInLongParagraph(QInputMethodEvent *e)
+{
+    ViewLayout *layout = viewLayout();
+    if (!layout || !(m_edit->textInteractionFlags() & Qt::TextEditable) || !caretInLong())
+        return false;
+    QTextCursor c = m_edit->textCursor();
+    if (!e->commitString().isEmpty() || e->replacementLength()) {
+        c.beginEditBlock();
+        if (e->replacementLength()) {
+            const int at = std::clamp(c.position() + e->replacementStart(), 0, doc()->characterCount() - 1);
+            c.setPosition(at);
+            c.setPosition(std::min(at + e->replacementLength(), doc()->characterCount() - 1), QTextCursor::KeepAnchor);
+        }
+        c.insertText(e->commitString());
+        c.endEditBlock();
+    }
+    // The text being composed is drawn by the view layout, not kept in the paragraph's layout.
+    const QString preedit = e->preeditString();
+    int cursor = int(preedit.size());
+    QList<QTextLayout::FormatRange> formats;
+    for (const QInputMethodEvent::Attribute &a : e->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            cursor = a.start;
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            QTextCharFormat f = m_edit->textCursor().charFormat();
+            f.merge(qvariant_cast<QTextFormat>(a.value).toCharFormat());
+            if (f.isValid())
+                formats.append({a.start, a.length, f});
+        }
+    }
+    layout->setPreedit(m_edit->textCursor().position(), preedit, cursor, formats);
+    e->accept();
+    showLongCaret();
+    return true;
+}
+
+QVariant EditorControl::longInputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (!caretInLong())
+        return {};
+    // The control answers these from the whole paragraph; the input method needs a little of it.
+    constexpr int kAround = 256;
+    const QTextCursor c = m_edit->textCursor();
+    const QTextBlock block = c.block();
+    const int at = c.position() - block.position();
+    const int from = std::max(at - kAround, 0);
+    const int to = std::min(at + kAround, block.length() - 1);
+    const auto slice = [&](int a, int b) { return ViewLayout::textOf(doc(), block.position() + a, block.position() + b); };
+    const QPoint viewport = m_edit->viewport()->pos();
+    switch (query) {
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle:
+        return QRectF(caretRect().translated(viewport));
+    case Qt::ImSurroundingText:
+        return slice(from, to);
+    case Qt::ImCursorPosition:
+        return at - from;
+    case Qt::ImAnchorPosition:
+        return std::clamp(c.anchor() - block.position(), from, to) - from;
+    case Qt::ImTextBeforeCursor:
+        return slice(from, at);
+    case Qt::ImTextAfterCursor:
+        return slice(at, to);
+    default:
+        return {};
+    }
+}
+
+bool EditorControl::moveInLongParagraph(QKeyEvent *e)
+{
+    ViewLayout *layout = viewLayout();
+    if (!layout)
+        return false;
+    QTextCursor c = m_edit->textCursor();
+    const QTextBlock block = c.block();
+    const bool inLong = layout->isLong(block.blockNumber());
+    const bool nextToLong = layout->isLong(block.blockNumber() - 1) || layout->isLong(block.blockNumber() + 1);
+    if (!inLong && !nextToLong)
+        return false;
+    enum Move { Up, Down, PageUp, PageDown, Home, End, Left, Right };
+    struct Key {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        Move what;
+    };
+    static const Key keys[] = {
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Up},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Down},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PageUp},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, PageDown},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Home},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, End},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Left},
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Right},
+    };
+    const Key *key = std::find_if(std::begin(keys), std::end(keys), [e](const Key &k) {
+        return e->matches(k.move) || (k.select != QKeySequence::UnknownKey && e->matches(k.select));
+    });
+    if (key == std::end(keys))
+        return false;
+    const bool vertical = key->what == Up || key->what == Down || key->what == PageUp || key->what == PageDown;
+    // Next to a long paragraph only a move into it by line needs this.
+    if (!inLong && !vertical)
+        return false;
+    const bool select = key->select != QKeySequence::UnknownKey && e->matches(key->select);
+    const QTextDocument *d = doc();
+    const int position = c.position();
+    const auto stepRight = [d](int p) {
+        return p + (d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate() ? 2 : 1);
+    };
+    const auto stepLeft = [d](int p) {
+        return p - (p >= 2 && d->characterAt(p - 1).isLowSurrogate() && d->characterAt(p - 2).isHighSurrogate() ? 2 : 1);
+    };
+    const int end = d->characterCount() - 1;
+    int target = position;
+    switch (key->what) {
+    case Left:
+        target = c.hasSelection() && !select ? c.selectionStart() : std::max(stepLeft(position), 0);
+        break;
+    case Right:
+        target = c.hasSelection() && !select ? c.selectionEnd() : std::min(stepRight(position), end);
+        break;
+    case Home:
+    case End: {
+        const ViewLayout::Line line = layout->longLineAt(block, position - block.position());
+        if (!line.valid)
+            return false;
+        target = block.position() + line.start;
+        if (key->what == End) {
+            target += line.length;
+            // A wrapped line that ends in a space breaks there: the caret stays before it.
+            if (target < block.position() + block.length() - 1 && d->characterAt(target - 1).isSpace())
+                --target;
+        }
+        break;
+    }
+    default: {
+        const QRectF caret = caretDocRect();
+        if (m_longXAt != position)
+            m_longX = caret.x();
+        const bool page = key->what == PageUp || key->what == PageDown;
+        const qreal step = page ? m_edit->viewport()->height() : caret.height();
+        const bool up = key->what == Up || key->what == PageUp;
+        const qreal y = caret.center().y() + (up ? -step : step);
+        target = layout->hitTest(QPointF(m_longX, std::max<qreal>(y, 0)), Qt::FuzzyHit);
+        if (target < 0)
+            return false;
+        if (page) {
+            QScrollBar *bar = m_edit->verticalScrollBar();
+            bar->setValue(bar->value() + int(up ? -step : step));
+        }
+        break;
+    }
+    }
+    c.setPosition(std::clamp(target, 0, end), select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    m_edit->setTextCursor(c);
+    if (vertical) {
+        m_longXAt = c.position();
+    } else {
+        m_longX = -1;
+        m_longXAt = -1;
+    }
+    return true;
 }
 
 EditorControl::~EditorControl()
@@ -718,6 +1058,11 @@ void EditorControl::onContentsChanged()
 
 void EditorControl::onCursorMoved()
 {
+    if (ViewLayout *layout = viewLayout()) {
+        // Text being composed stays where it was begun: a caret moved away ends it.
+        layout->setPreedit(-1, QString(), 0, {});
+        repaintLongCaret(true);
+    }
     if (m_writeDepth == 0)
         notifySelection();
 }
@@ -2207,6 +2552,8 @@ void EditorControl::upTo(const QString &chars, bool forward, bool negate)
 
 int EditorControl::blockLineCount(const QTextBlock &block) const
 {
+    if (const ViewLayout *view = viewLayout(); view && view->isLong(block.blockNumber()))
+        return view->lineCount(block.blockNumber());
     const QTextLayout *layout = block.layout();
     int n = layout ? layout->lineCount() : 0;
     if (n == 0) {
@@ -2295,10 +2642,47 @@ QTextLine layoutLineAt(const QTextBlock &block, int docPos)
 
 } // namespace
 
-// Where a display line lies: its block and its layout line (invalid when the block has none).
+// A display line, from the paragraph's layout or, in a long paragraph, from the view layout's piece.
+struct EditorControl::Line : ViewLayout::Line {
+    Line() = default;
+    Line(const ViewLayout::Line &l)
+        : ViewLayout::Line(l)
+    {
+    }
+    Line(const QTextLine &l)
+    {
+        if (!l.isValid())
+            return;
+        valid = true;
+        start = l.textStart();
+        length = l.textLength();
+        number = l.lineNumber();
+        y = l.y();
+        height = l.height();
+    }
+};
+
+EditorControl::Line EditorControl::lineOfPosition(const QTextBlock &block, int docPos) const
+{
+    if (const ViewLayout *view = viewLayout(); view && view->isLong(block.blockNumber()))
+        return view->longLineAt(block, docPos - block.position());
+    blockLineCount(block);
+    return layoutLineAt(block, docPos);
+}
+
+EditorControl::Line EditorControl::lineOfIndex(const QTextBlock &block, int index) const
+{
+    if (const ViewLayout *view = viewLayout(); view && view->isLong(block.blockNumber()))
+        return view->longLine(block, index);
+    blockLineCount(block); // the view layout keeps lines only near the view
+    const QTextLayout *layout = block.layout();
+    return layout ? Line(layout->lineAt(index)) : Line();
+}
+
+// Where a display line lies: its block and its line (invalid when the block has none).
 struct EditorControl::LinePlace {
     QTextBlock block;
-    QTextLine line;
+    Line line;
     int firstLineOfBlock = 0;
     int start() const; // document position of its first character
     int number() const;
@@ -2311,9 +2695,7 @@ EditorControl::LinePlace EditorControl::placeOfLine(int line) const
     LinePlace place;
     place.block = doc()->findBlockByNumber(b);
     place.firstLineOfBlock = first[size_t(b)];
-    blockLineCount(place.block); // the view layout keeps lines only near the view
-    if (const QTextLayout *layout = place.block.layout())
-        place.line = layout->lineAt(line - place.firstLineOfBlock);
+    place.line = lineOfIndex(place.block, line - place.firstLineOfBlock);
     return place;
 }
 
@@ -2322,27 +2704,26 @@ EditorControl::LinePlace EditorControl::placeOfPosition(int docPos) const
     LinePlace place;
     place.block = doc()->findBlock(docPos);
     place.firstLineOfBlock = m_lines.firstLine[size_t(place.block.blockNumber())];
-    blockLineCount(place.block);
-    place.line = layoutLineAt(place.block, docPos);
+    place.line = lineOfPosition(place.block, docPos);
     return place;
 }
 
 int EditorControl::LinePlace::start() const
 {
-    return block.position() + (line.isValid() ? line.textStart() : 0);
+    return block.position() + (line.valid ? line.start : 0);
 }
 
 int EditorControl::LinePlace::number() const
 {
-    return firstLineOfBlock + (line.isValid() ? line.lineNumber() : 0);
+    return firstLineOfBlock + (line.valid ? line.number : 0);
 }
 
 // The line's characters without the line separator that ends it (the layout counts it in).
 int EditorControl::lineTextLength(const LinePlace &place) const
 {
-    if (!place.line.isValid())
+    if (!place.line.valid)
         return place.block.length() - 1;
-    int len = place.line.textLength();
+    int len = place.line.length;
     if (len > 0 && doc()->characterAt(place.start() + len - 1) == QChar::LineSeparator)
         --len;
     return len;
@@ -2377,7 +2758,7 @@ QString EditorControl::line(int line) const
         m_blockText.number = place.block.blockNumber();
         m_blockText.text = place.block.text();
     }
-    const int from = place.line.isValid() ? place.line.textStart() : 0;
+    const int from = place.line.valid ? place.line.start : 0;
     return richtext::modelFromRaw(QStringView(m_blockText.text).mid(from, len));
 }
 
@@ -2392,9 +2773,8 @@ int EditorControl::lineStart(int pos) const
 {
     const int docPos = toDocumentPosition(pos);
     const QTextBlock block = doc()->findBlock(docPos);
-    blockLineCount(block);
-    const QTextLine line = layoutLineAt(block, docPos);
-    return toModelPosition(block.position() + (line.isValid() ? line.textStart() : 0));
+    const Line line = lineOfPosition(block, docPos);
+    return toModelPosition(block.position() + (line.valid ? line.start : 0));
 }
 
 int EditorControl::getLineFromChar(int pos) const
@@ -2407,7 +2787,7 @@ int EditorControl::lineTop(int line) const
     ensureLineMap();
     const LinePlace place = placeOfLine(std::clamp(line, 0, m_lines.firstLine.back() - 1));
     const qreal blockTop = doc()->documentLayout()->blockBoundingRect(place.block).top();
-    return int(std::ceil(blockTop + (place.line.isValid() ? place.line.y() : 0)));
+    return int(std::ceil(blockTop + (place.line.valid ? place.line.y : 0)));
 }
 
 int EditorControl::firstVisibleLine() const
@@ -2433,9 +2813,8 @@ bool EditorControl::lastLineVisible() const
         // The last line's top, without counting the lines before it.
         const QTextBlock last = doc()->lastBlock();
         const qreal top = layout->blockBoundingRect(last).top();
-        const QTextLayout *lines = last.layout();
-        const qreal lineY = lines && lines->lineCount() > 0 ? lines->lineAt(lines->lineCount() - 1).y() : 0;
-        return top + lineY < m_edit->verticalScrollBar()->value() + m_edit->viewport()->height();
+        const Line line = lineOfIndex(last, blockLineCount(last) - 1);
+        return top + (line.valid ? line.y : 0) < m_edit->verticalScrollBar()->value() + m_edit->viewport()->height();
     }
     const int count = lineCount();
     if (count <= 1)
@@ -2479,24 +2858,21 @@ void EditorControl::lineScroll(int lines)
         QScrollBar *bar = m_edit->verticalScrollBar();
         const ViewTop top = viewTop();
         QTextBlock block = d->findBlock(top.position);
-        layout->blockBoundingRect(block);
-        const QTextLine topLine = layoutLineAt(block, top.position);
-        int line = (topLine.isValid() ? topLine.lineNumber() : 0) + lines;
+        const Line topLine = lineOfPosition(block, top.position);
+        int line = (topLine.valid ? topLine.number : 0) + lines;
         while (line < 0 && block.previous().isValid()) {
             block = block.previous();
-            layout->blockBoundingRect(block);
-            line += std::max(block.layout()->lineCount(), 1);
+            line += blockLineCount(block);
         }
-        while (line >= std::max(block.layout()->lineCount(), 1) && block.next().isValid()) {
-            line -= std::max(block.layout()->lineCount(), 1);
+        while (line >= blockLineCount(block) && block.next().isValid()) {
+            line -= blockLineCount(block);
             block = block.next();
-            layout->blockBoundingRect(block);
         }
-        line = std::clamp(line, 0, std::max(block.layout()->lineCount() - 1, 0));
+        line = std::clamp(line, 0, blockLineCount(block) - 1);
         const qreal blockTop = layout->blockBoundingRect(block).top();
-        const QTextLine target = block.layout()->lineCount() > 0 ? block.layout()->lineAt(line) : QTextLine();
+        const Line target = lineOfIndex(block, line);
         const bool first = block.blockNumber() == 0 && line == 0;
-        bar->setValue(first ? 0 : int(std::ceil(blockTop + (target.isValid() ? target.y() : 0))));
+        bar->setValue(first ? 0 : int(std::ceil(blockTop + (target.valid ? target.y : 0))));
         return;
     }
     syncScrollRange();

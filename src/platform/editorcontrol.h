@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFlags>
 #include <QFont>
 #include <QObject>
+#include <QRectF>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -20,6 +24,7 @@
 #include "format/styles.h"
 
 class QImage;
+class QInputMethodEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QTextBlock;
@@ -272,6 +277,9 @@ public:
     int lineFromChar(int pos) const;
     // The position where the display line holding pos starts, laying out only its paragraph.
     int lineStart(int pos) const;
+    // The caret's rectangle in the viewport, also inside a long paragraph, where
+    // QTextEdit::cursorRect does not know the lines.
+    QRect caretRect() const;
     int getLineFromChar(int pos) const;
     int firstVisibleLine() const;
     // Whether the view shows the top of the last display line, whatever the view's height.
@@ -308,9 +316,36 @@ Q_SIGNALS:
     // A double click on an embedded file.
     void objectActivated(int modelPos);
 
+private Q_SLOTS:
+    // The text control's requests to show and repaint the caret, which it places from the
+    // paragraph's own layout: a long paragraph under the view layout has none.
+    void onControlVisibility(const QRectF &rect);
+    void onControlUpdate(const QRectF &rect);
+
 private:
     friend class EditorWidget;
     struct FormatRecord;
+
+    // The caret's rectangle in document pixels.
+    QRectF caretDocRect() const;
+    // In a long paragraph under the view layout the paragraph's own layout stays empty, and every
+    // caret move, key and blink the text control makes would lay the whole paragraph out again
+    // (a fifth of a second for 20 MB); these do that work from the view layout's pieces instead.
+    bool caretInLong() const;
+    // Caret moves by line, page and character. True when the key was handled.
+    bool moveInLongParagraph(QKeyEvent *e);
+    // Typing, Backspace and Delete. True when the key was handled.
+    bool typeInLongParagraph(QKeyEvent *e);
+    bool inputInLongParagraph(QInputMethodEvent *e);
+    QVariant longInputMethodQuery(Qt::InputMethodQuery query) const;
+    void repaintLongCaret(bool moved);
+    void showLongCaret();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
 
     QTextDocument *doc() const;
     class ViewLayout *viewLayout() const;
@@ -348,6 +383,9 @@ private:
     void applyCharOffset(int from, int to, int twips);
 
     struct LinePlace;
+    struct Line;
+    Line lineOfPosition(const QTextBlock &block, int docPos) const;
+    Line lineOfIndex(const QTextBlock &block, int index) const;
     void ensureLineMap() const;
     int blockLineCount(const QTextBlock &block) const;
     LinePlace placeOfLine(int line) const; // line must be in range
@@ -400,6 +438,14 @@ private:
     int m_rightMargin = WrapAtWindowEdge;
     QColor m_backColor;
     bool m_selectionHidden = false;
+    // Up and Down keep the caret's x; the position it was kept for.
+    qreal m_longX = -1;
+    int m_longXAt = -1;
+    QRectF m_longCaret;
+    bool m_longCaretOn = true;
+    QBasicTimer m_blink;
+    QElapsedTimer m_doubleClicked;
+    QPointer<QObject> m_textControl;
 
     int m_formatDepth = 0;
     std::shared_ptr<const document::FormatChange> m_pendingFormats;

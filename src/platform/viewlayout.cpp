@@ -26,6 +26,97 @@ constexpr size_t kKeep = 2048;
 constexpr qint64 kSliceMs = 8;
 // Without wrapping a line is as long as its text.
 constexpr qreal kNoWrapWidth = qreal(INT_MAX / 256);
+// A piece of a long paragraph: laid out in a few milliseconds, and a screen holds two or three.
+constexpr int kPiece = 4096;
+// How far from its length a piece looks for the end of a sentence to stop after.
+constexpr int kSlack = 1024;
+// Pieces that keep their lines once laid out.
+constexpr size_t kKeepPieces = 32;
+
+
+bool closes(QChar c)
+{
+    return QStringView(u"”’」』）)》〉】\"'").contains(c);
+}
+
+bool endsSentence(QChar c)
+{
+    return QStringView(u"。！？!?…；").contains(c);
+}
+
+// Whether a piece may end before text[i]: after a sentence and the quotes closing it.
+bool sentenceBreak(QStringView text, qsizetype i)
+{
+    if (i <= 0 || i >= text.size() || closes(text.at(i)) || endsSentence(text.at(i)))
+        return false;
+    qsizetype k = i - 1;
+    while (k > 0 && closes(text.at(k)))
+        --k;
+    return endsSentence(text.at(k)) || (text.at(k) == u' ' && k > 0 && QStringView(u".!?").contains(text.at(k - 1)));
+}
+
+// The display line holding a layout's position, found by halving: a laid-out piece has a hundred.
+QTextLine lineOfPosition(const QTextLayout *layout, int position)
+{
+    int lo = 0;
+    int hi = layout->lineCount() - 1;
+    if (hi < 0)
+        return {};
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (layout->lineAt(mid).textStart() <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return layout->lineAt(lo);
+}
+
+QTextLine lineAtY(const QTextLayout *layout, qreal y)
+{
+    int lo = 0;
+    int hi = layout->lineCount() - 1;
+    if (hi < 0)
+        return {};
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (layout->lineAt(mid).y() <= y)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return layout->lineAt(lo);
+}
+
+// The selections falling in [from, from + length) of a layout drawn at origin; full-width ones
+// (the caret's line) are painted here.
+QList<QTextLayout::FormatRange> selectionRanges(const QAbstractTextDocumentLayout::PaintContext &context,
+                                                const QTextLayout *layout, int from, int length, QPainter *painter,
+                                                qreal originY, qreal width, bool last)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    for (const QAbstractTextDocumentLayout::Selection &s : context.selections) {
+        if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
+            const int at = s.cursor.position() - from;
+            if (at >= 0 && (at < length || (last && at == length))) {
+                const QTextLine line = lineOfPosition(layout, at);
+                if (line.isValid())
+                    painter->fillRect(QRectF(0, originY + line.y(), width, line.height()), s.format.background());
+            }
+            continue;
+        }
+        const int start = std::max(s.cursor.selectionStart() - from, 0);
+        const int end = std::min(s.cursor.selectionEnd() - from, length);
+        if (start >= end)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = start;
+        range.length = end - start;
+        range.format = s.format;
+        ranges.append(range);
+    }
+    return ranges;
+}
 
 qreal lineAdvance(const QTextBlockFormat &f, qreal natural)
 {
@@ -44,6 +135,17 @@ qreal lineAdvance(const QTextBlockFormat &f, qreal natural)
 }
 
 } // namespace
+
+QString ViewLayout::textOf(const QTextDocument *d, int from, int to)
+{
+    // Character by character: a cursor placed in a long paragraph would lay all of it out to find
+    // its line, and a fragment's text copies the whole fragment, all of an opened paragraph.
+    QString text(std::max(to - from, 0), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (int p = from; p < to; ++p)
+        *out++ = d->characterAt(p);
+    return text;
+}
 
 bool ViewLayout::Geometry::operator==(const Geometry &o) const
 {
@@ -99,6 +201,8 @@ void ViewLayout::rebuild()
         }
     }
     m_kept.clear();
+    m_long.clear();
+    m_keptPieces.clear();
     m_geometry = currentGeometry();
     {
         // One line of Han text as the layout makes it: its height and a character's advance.
@@ -128,10 +232,16 @@ void ViewLayout::rebuild()
     m_lines.assign(n, 1);
     m_state.assign(n, Estimated);
     size_t b = 0;
-    for (QTextBlock block = d->begin(); block.isValid() && b < n; block = block.next(), ++b)
+    std::vector<int> longs;
+    for (QTextBlock block = d->begin(); block.isValid() && b < n; block = block.next(), ++b) {
         m_height[b] = estimate(block, &m_lines[b]);
+        if (block.length() > kLongParagraph)
+            longs.push_back(int(b));
+    }
     m_unmeasured = int(n);
     sumChunks();
+    for (const int number : longs)
+        makeLong(number, d->findBlockByNumber(number));
     m_chars = d->characterCount();
     m_measureAt = 0;
     m_viewBlock = std::min(m_viewBlock, int(n) - 1);
@@ -154,20 +264,25 @@ float ViewLayout::estimate(const QTextBlock &block, int *lines) const
     return float(n * lineAdvance(f, length > 0 ? m_lineSpacing : m_blankSpacing) + f.topMargin() + f.bottomMargin());
 }
 
-qreal ViewLayout::layBlock(QTextLayout *layout, const QTextBlock &block) const
+QTextOption ViewLayout::optionFor(const QTextBlockFormat &f, bool wrap) const
 {
-    const QTextBlockFormat f = block.blockFormat();
     QTextOption option = m_geometry.option;
     option.setAlignment(f.alignment());
     if (f.layoutDirection() != Qt::LayoutDirectionAuto)
         option.setTextDirection(f.layoutDirection());
-    const bool wrap = m_geometry.wrap && !f.nonBreakableLines();
     if (!wrap)
         option.setWrapMode(QTextOption::NoWrap);
     const QList<QTextOption::Tab> tabs = f.tabPositions();
     if (!tabs.isEmpty())
         option.setTabs(tabs);
-    layout->setTextOption(option);
+    return option;
+}
+
+qreal ViewLayout::layBlock(QTextLayout *layout, const QTextBlock &block) const
+{
+    const QTextBlockFormat f = block.blockFormat();
+    const bool wrap = m_geometry.wrap && !f.nonBreakableLines();
+    layout->setTextOption(optionFor(f, wrap));
     const qreal left = m_geometry.margin + f.leftMargin() + f.indent() * m_geometry.indentWidth;
     const qreal right = m_geometry.margin + f.rightMargin();
     const qreal width = m_geometry.width - left - right;
@@ -189,6 +304,460 @@ qreal ViewLayout::layBlock(QTextLayout *layout, const QTextBlock &block) const
     if (layout->lineCount() == 0)
         y += lineAdvance(f, m_blankSpacing);
     return y + f.bottomMargin();
+}
+
+qreal ViewLayout::layPiece(QTextLayout *layout, const QTextBlock &block, int start, int length, bool first) const
+{
+    const QTextDocument *d = document();
+    const int at = block.position() + start;
+    layout->setText(textOf(d, at, at + length));
+    layout->setFont(m_geometry.font);
+    QList<QTextLayout::FormatRange> formats;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int from = std::max(fragment.position(), at);
+        const int to = std::min(fragment.position() + fragment.length(), at + length);
+        if (from >= to)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = from - at;
+        range.length = to - from;
+        range.format = fragment.charFormat();
+        formats.append(range);
+    }
+    const int preedit = m_preedit.position - at;
+    if (m_preedit.position >= 0 && preedit >= 0 && preedit <= length
+        && (preedit < length || at + length == block.position() + block.length() - 1)) {
+        // The composed text stands between the characters, which after it move along.
+        const int n = int(m_preedit.text.size());
+        QList<QTextLayout::FormatRange> moved;
+        for (QTextLayout::FormatRange r : std::as_const(formats)) {
+            if (r.start < preedit && r.start + r.length > preedit) {
+                QTextLayout::FormatRange tail = r;
+                r.length = preedit - r.start;
+                tail.start = preedit + n;
+                tail.length -= r.length;
+                moved.append(r);
+                moved.append(tail);
+                continue;
+            }
+            if (r.start >= preedit)
+                r.start += n;
+            moved.append(r);
+        }
+        for (QTextLayout::FormatRange r : m_preedit.formats) {
+            r.start += preedit;
+            moved.append(r);
+        }
+        formats = moved;
+        layout->setPreeditArea(preedit, m_preedit.text);
+    } else if (!layout->preeditAreaText().isEmpty()) {
+        layout->setPreeditArea(-1, QString());
+    }
+    layout->setFormats(formats);
+    const QTextBlockFormat f = block.blockFormat();
+    const bool wrap = m_geometry.wrap && !f.nonBreakableLines();
+    layout->setTextOption(optionFor(f, wrap));
+    const qreal left = m_geometry.margin + f.leftMargin() + f.indent() * m_geometry.indentWidth;
+    const qreal right = m_geometry.margin + f.rightMargin();
+    const qreal width = m_geometry.width - left - right;
+    qreal y = 0;
+    layout->beginLayout();
+    for (bool firstLine = first;; firstLine = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const qreal indent = firstLine ? f.textIndent() : 0;
+        line.setLeadingIncluded(true);
+        // Unwrapped, each piece is a line of its own: one line of megabytes could not be drawn.
+        line.setLineWidth(wrap ? std::max<qreal>(width - indent, 1) : kNoWrapWidth);
+        line.setPosition(QPointF(left + indent, y));
+        y += lineAdvance(f, line.height());
+        if (!wrap)
+            m_widest = std::max(m_widest, left + indent + line.naturalTextWidth() + right);
+    }
+    layout->endLayout();
+    return y;
+}
+
+float ViewLayout::estimatePiece(const QTextBlockFormat &f, int length, bool first, int *lines) const
+{
+    if (!m_geometry.wrap || f.nonBreakableLines()) {
+        *lines = 1;
+        return float(lineAdvance(f, m_lineSpacing));
+    }
+    const qreal width = m_geometry.width - 2 * m_geometry.margin - f.leftMargin() - f.rightMargin()
+                        - f.indent() * m_geometry.indentWidth;
+    const qreal perLine = std::max<qreal>(std::floor(width / m_advance), 1);
+    const qreal indent = first ? std::max<qreal>(f.textIndent(), 0) / m_advance : 0;
+    *lines = std::max(int(std::ceil((length + indent) / perLine)), 1);
+    return float(*lines * lineAdvance(f, m_lineSpacing));
+}
+
+int ViewLayout::pieceEnd(const QTextBlock &block, int start, int length) const
+{
+    if (length - start <= kPiece + kPiece / 2)
+        return length;
+    const int target = start + kPiece;
+    const int from = target - kSlack;
+    const int to = std::min(target + kSlack, length);
+    const QString window = textOf(document(), block.position() + from, block.position() + to);
+    int best = -1;
+    for (qsizetype i = 1; i < window.size(); ++i) {
+        if (sentenceBreak(window, i) && (best < 0 || std::abs(from + int(i) - target) < std::abs(best - target)))
+            best = from + int(i);
+    }
+    if (best < 0) {
+        best = target;
+        if (window.at(target - from - 1).isHighSurrogate())
+            ++best;
+    }
+    return best;
+}
+
+void ViewLayout::cutPieces(const QTextBlock &block, LongBlock &into, int from, int to) const
+{
+    const QTextBlockFormat f = block.blockFormat();
+    for (int start = from; start < to;) {
+        const int end = pieceEnd(block, start, to);
+        Piece piece;
+        piece.length = end - start;
+        piece.height = estimatePiece(f, piece.length, start == 0, &piece.lines);
+        into.pieces.push_back(std::move(piece));
+        start = end;
+    }
+}
+
+void ViewLayout::makeLong(int number, const QTextBlock &block)
+{
+    LongBlock l;
+    cutPieces(block, l, 0, block.length() - 1);
+    m_long[number] = std::move(l);
+    sumLong(number, block);
+}
+
+void ViewLayout::sumLong(int number, const QTextBlock &block) const
+{
+    const LongBlock &l = m_long.at(number);
+    const QTextBlockFormat f = block.blockFormat();
+    double height = f.topMargin() + f.bottomMargin();
+    int lines = 0;
+    bool measured = true;
+    for (const Piece &p : l.pieces) {
+        height += p.height;
+        lines += p.lines;
+        measured = measured && p.measured;
+    }
+    setHeight(number, float(height), lines, measured ? Measured : Estimated);
+}
+
+size_t ViewLayout::pieceAt(const LongBlock &l, int position, int *start) const
+{
+    int s = 0;
+    size_t k = 0;
+    for (; k + 1 < l.pieces.size() && position >= s + l.pieces[k].length; ++k)
+        s += l.pieces[k].length;
+    *start = s;
+    return k;
+}
+
+qreal ViewLayout::pieceTop(const QTextBlock &block, const LongBlock &l, size_t piece) const
+{
+    qreal top = block.blockFormat().topMargin();
+    for (size_t k = 0; k < piece && k < l.pieces.size(); ++k)
+        top += l.pieces[k].height;
+    return top;
+}
+
+size_t ViewLayout::pieceAtY(const QTextBlock &block, const LongBlock &l, qreal y, int *start, qreal *top) const
+{
+    qreal t = block.blockFormat().topMargin();
+    int s = 0;
+    size_t k = 0;
+    for (; k + 1 < l.pieces.size() && y >= t + l.pieces[k].height; ++k) {
+        t += l.pieces[k].height;
+        s += l.pieces[k].length;
+    }
+    *start = s;
+    *top = t;
+    return k;
+}
+
+QTextLayout *ViewLayout::pieceLayout(const QTextBlock &block, int number, size_t piece) const
+{
+    LongBlock &l = m_long.at(number);
+    Piece &p = l.pieces[piece];
+    if (p.layout)
+        return p.layout.get();
+    int start = 0;
+    for (size_t k = 0; k < piece; ++k)
+        start += l.pieces[k].length;
+    p.layout = std::make_unique<QTextLayout>();
+    const float height = float(layPiece(p.layout.get(), block, start, p.length, piece == 0));
+    const bool changed = !p.measured || p.height != height || p.lines != p.layout->lineCount();
+    p.height = height;
+    p.lines = std::max(p.layout->lineCount(), 1);
+    p.measured = true;
+    QTextLayout *layout = p.layout.get();
+    m_keptPieces.emplace_back(number, int(piece));
+    while (m_keptPieces.size() > kKeepPieces) {
+        const auto [b, k] = m_keptPieces.front();
+        m_keptPieces.pop_front();
+        const auto it = m_long.find(b);
+        if (it == m_long.end() || size_t(k) >= it->second.pieces.size() || (b == number && size_t(k) == piece))
+            continue;
+        if (std::find(m_keptPieces.begin(), m_keptPieces.end(), std::pair(b, k)) == m_keptPieces.end())
+            it->second.pieces[size_t(k)].layout.reset();
+    }
+    if (changed)
+        sumLong(number, block);
+    return layout;
+}
+
+ViewLayout::Line ViewLayout::longLineAt(const QTextBlock &block, int position) const
+{
+    const int number = block.blockNumber();
+    const auto it = m_long.find(number);
+    if (it == m_long.end())
+        return {};
+    int start = 0;
+    const size_t k = pieceAt(it->second, position, &start);
+    const QTextLayout *layout = pieceLayout(block, number, k);
+    const QTextLine line = lineOfPosition(layout, position - start);
+    if (!line.isValid())
+        return {};
+    int before = 0;
+    for (size_t j = 0; j < k; ++j)
+        before += it->second.pieces[j].lines;
+    return {true, start + line.textStart(), line.textLength(), before + line.lineNumber(),
+            pieceTop(block, it->second, k) + line.y(), line.height()};
+}
+
+ViewLayout::Line ViewLayout::longLine(const QTextBlock &block, int index) const
+{
+    const int number = block.blockNumber();
+    const auto it = m_long.find(number);
+    if (it == m_long.end())
+        return {};
+    const LongBlock &l = it->second;
+    int before = 0;
+    int start = 0;
+    size_t k = 0;
+    for (; k + 1 < l.pieces.size() && index >= before + l.pieces[k].lines; ++k) {
+        before += l.pieces[k].lines;
+        start += l.pieces[k].length;
+    }
+    const QTextLayout *layout = pieceLayout(block, number, k);
+    const QTextLine line = layout->lineAt(std::clamp(index - before, 0, layout->lineCount() - 1));
+    if (!line.isValid())
+        return {};
+    return {true, start + line.textStart(), line.textLength(), before + line.lineNumber(), pieceTop(block, l, k) + line.y(),
+            line.height()};
+}
+
+QRectF ViewLayout::caretRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || !isLong(block.blockNumber()))
+        return {};
+    const LongBlock &l = m_long.at(block.blockNumber());
+    int start = 0;
+    const size_t k = pieceAt(l, position - block.position(), &start);
+    const QTextLayout *layout = pieceLayout(block, block.blockNumber(), k);
+    int at = position - block.position() - start;
+    if (position == m_preedit.position)
+        at += m_preedit.cursor;
+    const QTextLine line = lineOfPosition(layout, at);
+    if (!line.isValid())
+        return {};
+    const QVariant widthProperty = property("cursorWidth");
+    const int cursorWidth = widthProperty.isValid() ? widthProperty.toInt() : 1;
+    const qreal top = blockTop(block.blockNumber()) + pieceTop(block, l, k);
+    return QRectF(line.cursorToX(at), top + line.y(), cursorWidth, line.height());
+}
+
+int ViewLayout::unmeasured() const
+{
+    int n = m_unmeasured;
+    for (const auto &[number, l] : m_long)
+        n += int(std::count_if(l.pieces.begin(), l.pieces.end(), [](const Piece &p) { return !p.measured; }));
+    return n;
+}
+
+void ViewLayout::setCaret(int position, bool shown)
+{
+    m_caret = position < -1 ? -2 : (shown ? position : -1);
+}
+
+void ViewLayout::dropPieceAt(int position)
+{
+    const QTextBlock block = document()->findBlock(position);
+    const auto it = m_long.find(block.blockNumber());
+    if (!block.isValid() || it == m_long.end())
+        return;
+    int start = 0;
+    const size_t k = pieceAt(it->second, position - block.position(), &start);
+    it->second.pieces[k].layout.reset();
+    const qreal top = blockTop(block.blockNumber()) + pieceTop(block, it->second, k);
+    Q_EMIT update(QRectF(0, top - 1, documentSize().width() + 1, it->second.pieces[k].height + 2 * m_lineSpacing));
+}
+
+void ViewLayout::setPreedit(int position, const QString &text, int cursor, const QList<QTextLayout::FormatRange> &formats)
+{
+    const int old = m_preedit.position;
+    if (text.isEmpty())
+        m_preedit = Preedit();
+    else
+        m_preedit = {position, text, cursor, formats};
+    if (old >= 0)
+        dropPieceAt(old);
+    if (m_preedit.position >= 0 && m_preedit.position != old)
+        dropPieceAt(m_preedit.position);
+}
+
+bool ViewLayout::editLong(int number, int from, int removed, int added)
+{
+    const auto it = m_long.find(number);
+    const QTextBlock block = document()->findBlockByNumber(number);
+    if (it == m_long.end() || !block.isValid() || block.length() <= kLongParagraph / 2)
+        return false;
+    LongBlock &l = it->second;
+    int start = 0;
+    const size_t k = pieceAt(l, from, &start);
+    const size_t oldCount = l.pieces.size();
+    // The removed characters come out of the piece holding from and those after it.
+    int left = removed;
+    size_t last = k;
+    for (size_t j = k; j < l.pieces.size() && left > 0; ++j) {
+        const int offset = j == k ? from - start : 0;
+        const int take = std::min(left, l.pieces[j].length - offset);
+        l.pieces[j].length -= take;
+        left -= take;
+        last = j;
+    }
+    if (left > 0)
+        return false;
+    l.pieces[k].length += added;
+    for (size_t j = last; j > k; --j) {
+        if (l.pieces[j].length == 0)
+            l.pieces.erase(l.pieces.begin() + long(j));
+    }
+    last = std::min(last, l.pieces.size() - 1);
+    const bool small = l.pieces[k].length < kPiece / 4 && l.pieces.size() > 1;
+    if (l.pieces[k].length > 2 * kPiece || small) {
+        // Cut again where the piece grew too long, or joined to a neighbour where it shrank to little.
+        size_t first = k;
+        size_t end = k + 1;
+        int at = start;
+        if (small && end < l.pieces.size()) {
+            ++end;
+        } else if (small) {
+            --first;
+            at -= l.pieces[first].length;
+        }
+        int to = at;
+        for (size_t j = first; j < end; ++j)
+            to += l.pieces[j].length;
+        LongBlock cut;
+        cutPieces(block, cut, at, to);
+        l.pieces.erase(l.pieces.begin() + long(first), l.pieces.begin() + long(end));
+        l.pieces.insert(l.pieces.begin() + long(first), std::make_move_iterator(cut.pieces.begin()),
+                        std::make_move_iterator(cut.pieces.end()));
+        if (l.pieces.size() != oldCount) {
+            // Pieces after the change moved: their layouts are dropped rather than renumbered.
+            for (size_t j = first; j < l.pieces.size(); ++j)
+                l.pieces[j].layout.reset();
+        }
+    } else {
+        for (size_t j = k; j <= last; ++j) {
+            Piece &p = l.pieces[j];
+            p.layout.reset();
+            p.measured = false;
+            p.height = estimatePiece(block.blockFormat(), p.length, j == 0, &p.lines);
+        }
+    }
+    if (l.pieces.size() != oldCount) {
+        for (size_t j = k; j < l.pieces.size(); ++j)
+            l.pieces[j].layout.reset();
+    }
+    sumLong(number, block);
+    return true;
+}
+
+void ViewLayout::moveLong(int first, int oldLast, int delta)
+{
+    if (m_long.empty())
+        return;
+    std::map<int, LongBlock> moved;
+    for (auto &[number, l] : m_long) {
+        if (number < first)
+            moved.emplace(number, std::move(l));
+        else if (number > oldLast)
+            moved.emplace(number + delta, std::move(l));
+    }
+    m_long = std::move(moved);
+    std::deque<std::pair<int, int>> kept;
+    for (const auto &[number, piece] : m_keptPieces) {
+        if (number < first)
+            kept.emplace_back(number, piece);
+        else if (number > oldLast)
+            kept.emplace_back(number + delta, piece);
+    }
+    m_keptPieces = std::move(kept);
+}
+
+void ViewLayout::drawLong(QPainter *painter, const PaintContext &context, const QTextBlock &block, int number,
+                          qreal top, const QRectF &clip, int cursorWidth) const
+{
+    LongBlock &l = m_long.at(number);
+    int start = 0;
+    qreal pieceY = 0;
+    size_t k = pieceAtY(block, l, clip.top() - top, &start, &pieceY);
+    const qreal width = documentSize().width();
+    for (; k < l.pieces.size(); ++k) {
+        const qreal y = top + pieceY;
+        if (y > clip.bottom())
+            break;
+        QTextLayout *layout = pieceLayout(block, number, k);
+        const int from = block.position() + start;
+        const int length = l.pieces[k].length;
+        const bool last = k + 1 == l.pieces.size();
+        const QList<QTextLayout::FormatRange> ranges =
+            selectionRanges(context, layout, from, length, painter, y, width, last);
+        painter->setPen(context.palette.color(QPalette::Text));
+        layout->draw(painter, QPointF(0, y), ranges, clip);
+        const int cursorPosition = m_caret >= -1 ? m_caret : context.cursorPosition;
+        const int caret = cursorPosition - from;
+        if (cursorPosition >= 0 && caret >= 0 && (caret < length || (last && caret == length)))
+            layout->drawCursor(painter, QPointF(0, y),
+                               caret + (cursorPosition == m_preedit.position ? m_preedit.cursor : 0), cursorWidth);
+        pieceY += l.pieces[k].height;
+        start += length;
+    }
+}
+
+bool ViewLayout::measureLong(int number, const QTextBlock &block, const QElapsedTimer &clock, qint64 budgetMs)
+{
+    LongBlock &l = m_long.at(number);
+    QTextLayout scratch;
+    int start = 0;
+    bool all = true;
+    for (size_t k = 0; k < l.pieces.size(); ++k) {
+        Piece &p = l.pieces[k];
+        if (!p.measured) {
+            if (budgetMs >= 0 && clock.elapsed() >= budgetMs) {
+                all = false;
+                break;
+            }
+            p.height = float(layPiece(&scratch, block, start, p.length, k == 0));
+            p.lines = std::max(scratch.lineCount(), 1);
+            p.measured = true;
+            scratch.clearLayout();
+        }
+        start += p.length;
+    }
+    sumLong(number, block);
+    return all;
 }
 
 void ViewLayout::setHeight(int number, float height, int lines, State state) const
@@ -227,7 +796,7 @@ void ViewLayout::keep(int number) const
 
 void ViewLayout::ensureLaidOut(const QTextBlock &block, int number) const
 {
-    if (size_t(number) >= m_state.size())
+    if (size_t(number) >= m_state.size() || isLong(number))
         return;
     QTextLayout *layout = block.layout();
     if (m_state[size_t(number)] != Held || layout->lineCount() == 0) {
@@ -299,11 +868,22 @@ void ViewLayout::announceSize() const
     Q_EMIT const_cast<ViewLayout *>(this)->documentSizeChanged(size);
 }
 
+qreal ViewLayout::anchorTop() const
+{
+    qreal top = blockTop(m_viewBlock) + m_viewOffset;
+    const auto it = m_long.find(m_viewBlock);
+    if (it != m_long.end() && m_viewPiece >= 0) {
+        const QTextBlock block = document()->findBlockByNumber(m_viewBlock);
+        top += pieceTop(block, it->second, std::min(size_t(m_viewPiece), it->second.pieces.size() - 1));
+    }
+    return top;
+}
+
 void ViewLayout::flushShift() const
 {
     if (m_shifting || m_drawing || m_height.empty())
         return;
-    const int top = int(std::lround(blockTop(m_viewBlock) + m_viewOffset));
+    const int top = int(std::lround(anchorTop()));
     if (std::abs(top - m_viewTop) < 1)
         return;
     m_shifting = true;
@@ -347,27 +927,25 @@ int ViewLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) cons
     if (!block.isValid())
         return -1;
     ensureLaidOut(block, number);
-    const qreal top = blockTop(number);
+    qreal top = blockTop(number);
     const QTextLayout *layout = block.layout();
+    int start = 0;
+    if (const auto it = m_long.find(number); it != m_long.end()) {
+        qreal pieceY = 0;
+        const size_t k = pieceAtY(block, it->second, point.y() - top, &start, &pieceY);
+        layout = pieceLayout(block, number, k);
+        top += pieceY;
+    }
     const qreal y = point.y() - top;
     if (layout->lineCount() == 0)
         return accuracy == Qt::ExactHit ? -1 : block.position();
-    int lo = 0;
-    int hi = layout->lineCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (layout->lineAt(mid).y() <= y)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const QTextLine line = layout->lineAt(lo);
+    const QTextLine line = lineAtY(layout, y);
     if (accuracy == Qt::ExactHit) {
         const QRectF rect = line.naturalTextRect();
         if (!rect.contains(QPointF(point.x(), y)))
             return -1;
     }
-    const int position = block.position() + line.xToCursor(point.x());
+    const int position = block.position() + start + line.xToCursor(point.x());
     flushShift();
     return position;
 }
@@ -394,29 +972,14 @@ void ViewLayout::draw(QPainter *painter, const PaintContext &context)
         const QBrush background = format.background();
         if (background.style() != Qt::NoBrush)
             painter->fillRect(QRectF(0, top, size.width(), m_height[size_t(number)]), background);
+        if (isLong(number)) {
+            drawLong(painter, context, block, number, top, clip, cursorWidth);
+            continue;
+        }
         const int position = block.position();
         const int length = block.length();
-        QList<QTextLayout::FormatRange> ranges;
-        for (const Selection &s : context.selections) {
-            if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
-                const int at = s.cursor.position() - position;
-                if (at >= 0 && at < length) {
-                    const QTextLine line = layout->lineForTextPosition(at);
-                    if (line.isValid())
-                        painter->fillRect(QRectF(0, top + line.y(), size.width(), line.height()), s.format.background());
-                }
-                continue;
-            }
-            const int from = std::max(s.cursor.selectionStart() - position, 0);
-            const int to = std::min(s.cursor.selectionEnd() - position, length);
-            if (from >= to)
-                continue;
-            QTextLayout::FormatRange range;
-            range.start = from;
-            range.length = to - from;
-            range.format = s.format;
-            ranges.append(range);
-        }
+        const QList<QTextLayout::FormatRange> ranges =
+            selectionRanges(context, layout, position, length, painter, top, size.width(), false);
         painter->setPen(context.palette.color(QPalette::Text));
         layout->draw(painter, QPointF(0, 0), ranges, clip);
         const int caret = context.cursorPosition - position;
@@ -432,6 +995,14 @@ void ViewLayout::setViewTop(qreal y, qreal height)
     m_viewTop = y;
     m_viewBlock = blockAt(y);
     m_viewOffset = y - blockTop(m_viewBlock);
+    m_viewPiece = -1;
+    if (const auto it = m_long.find(m_viewBlock); it != m_long.end()) {
+        const QTextBlock block = document()->findBlockByNumber(m_viewBlock);
+        int start = 0;
+        qreal pieceY = 0;
+        m_viewPiece = int(pieceAtY(block, it->second, m_viewOffset, &start, &pieceY));
+        m_viewOffset -= pieceY;
+    }
     if (m_shifting)
         return;
     // The screens around the view laid out now, so scrolling a little shows measured text, and a
@@ -441,8 +1012,18 @@ void ViewLayout::setViewTop(qreal y, qreal height)
     const int to = blockAt(y + 2 * height);
     QTextBlock block = d->findBlockByNumber(from);
     for (int number = from; number <= to && block.isValid(); ++number, block = block.next()) {
-        if (m_state[size_t(number)] != Held)
+        if (const auto it = m_long.find(number); it != m_long.end()) {
+            const qreal top = blockTop(number);
+            int start = 0;
+            qreal pieceY = 0;
+            size_t k = pieceAtY(block, it->second, y - height - top, &start, &pieceY);
+            for (; k < it->second.pieces.size() && top + pieceY < y + 2 * height; ++k) {
+                pieceLayout(block, number, k);
+                pieceY += it->second.pieces[k].height;
+            }
+        } else if (m_state[size_t(number)] != Held) {
             ensureLaidOut(block, number);
+        }
     }
     flushShift();
     announceSize();
@@ -462,6 +1043,20 @@ void ViewLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         // The page size given back, the layout set: nothing moved.
     } else if (!spans.empty()) {
         applySpans(spans);
+    } else if (const QTextBlock block = d->findBlock(from);
+               n == oldN && isLong(block.blockNumber()) && from + charsAdded < block.position() + block.length()
+               && editLong(block.blockNumber(), from - block.position(), charsRemoved, charsAdded)) {
+        // Typed into a long paragraph: only its pieces at the change are laid out again.
+        m_chars = d->characterCount();
+        restartMeasuring();
+        const auto &l = m_long.at(block.blockNumber());
+        int start = 0;
+        const size_t k = pieceAt(l, from - block.position(), &start);
+        const qreal top = blockTop(block.blockNumber()) + pieceTop(block, l, k);
+        Q_EMIT update(QRectF(0, top - 1, documentSize().width() + 1, 1e9));
+        announceSize();
+        flushShift();
+        return;
     } else {
         const int first = d->findBlock(from).blockNumber();
         const int newLast = d->findBlock(std::min(from + charsAdded, d->characterCount() - 1)).blockNumber();
@@ -473,6 +1068,8 @@ void ViewLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     }
     m_chars = d->characterCount();
     m_viewBlock = std::clamp(m_viewBlock, 0, std::max(int(m_height.size()) - 1, 0));
+    if (!isLong(m_viewBlock))
+        m_viewPiece = -1;
     restartMeasuring();
     const int first = d->findBlock(from).blockNumber();
     Q_EMIT update(QRectF(0, blockTop(std::max(first, 0)) - 1, documentSize().width() + 1, 1e9));
@@ -486,6 +1083,7 @@ void ViewLayout::refill(int first, int oldLast, int newLast)
     const int newCount = newLast - first + 1;
     for (int b = first; b <= oldLast; ++b)
         m_unmeasured -= m_state[size_t(b)] == Estimated;
+    moveLong(first, oldLast, newCount - oldCount);
     const auto at = [first](auto &v) { return v.begin() + first; };
     if (newCount != oldCount) {
         if (newCount > oldCount) {
@@ -499,9 +1097,12 @@ void ViewLayout::refill(int first, int oldLast, int newLast)
         }
     }
     QTextBlock block = document()->findBlockByNumber(first);
+    std::vector<int> longs;
     for (int b = first; b <= newLast && block.isValid(); ++b, block = block.next()) {
         m_height[size_t(b)] = estimate(block, &m_lines[size_t(b)]);
         m_state[size_t(b)] = Estimated;
+        if (block.length() > kLongParagraph)
+            longs.push_back(b);
     }
     m_unmeasured += newCount;
     const int delta = newCount - oldCount;
@@ -536,6 +1137,8 @@ void ViewLayout::refill(int first, int oldLast, int newLast)
         }
         m_topsStale = true;
     }
+    for (const int number : longs)
+        makeLong(number, document()->findBlockByNumber(number));
 }
 
 void ViewLayout::applySpans(const std::vector<Span> &spans)
@@ -627,6 +1230,40 @@ void ViewLayout::applySpans(const std::vector<Span> &spans)
     }
     m_viewBlock += shift;
     sumChunks();
+    // Long paragraphs move like kept blocks; those in a span are cut again.
+    std::map<int, LongBlock> moved;
+    std::deque<std::pair<int, int>> keptPieces;
+    const auto newNumber = [&spans](int number) {
+        int delta = 0;
+        for (const Span &s : spans) {
+            if (number < s.first)
+                break;
+            if (number <= s.last)
+                return -1;
+            delta += s.count - (s.last - s.first + 1);
+        }
+        return number + delta;
+    };
+    for (auto &[number, l] : m_long) {
+        if (const int to = newNumber(number); to >= 0)
+            moved.emplace(to, std::move(l));
+    }
+    for (const auto &[number, piece] : m_keptPieces) {
+        if (const int to = newNumber(number); to >= 0)
+            keptPieces.emplace_back(to, piece);
+    }
+    m_long = std::move(moved);
+    m_keptPieces = std::move(keptPieces);
+    int at = 0;
+    for (const Span &s : spans) {
+        const int first = s.first + at;
+        QTextBlock block = d->findBlockByNumber(first);
+        for (int k = 0; k < s.count && block.isValid(); ++k, block = block.next()) {
+            if (block.length() > kLongParagraph)
+                makeLong(first + k, block);
+        }
+        at += s.count - (s.last - s.first + 1);
+    }
 }
 
 void ViewLayout::restartMeasuring()
@@ -660,7 +1297,10 @@ void ViewLayout::measureSlice(qint64 budgetMs)
     scratch.setFont(m_geometry.font);
     int visited = 0;
     while (m_unmeasured > 0 && visited < n && (budgetMs < 0 || clock.elapsed() < budgetMs)) {
-        if (m_state[size_t(number)] == Estimated) {
+        if (m_state[size_t(number)] == Estimated && isLong(number)) {
+            if (!measureLong(number, block, clock, budgetMs))
+                break;
+        } else if (m_state[size_t(number)] == Estimated) {
             scratch.setText(block.text());
             scratch.setFormats(block.textFormats());
             const qreal height = layBlock(&scratch, block);

@@ -3,14 +3,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QBasicTimer>
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <vector>
 
+class QElapsedTimer;
 class QTextBlock;
+class QTextBlockFormat;
 
 namespace platform {
 
@@ -49,8 +54,8 @@ public:
 
     // Whether every paragraph has been measured, so the display lines are known without layout.
     bool measured() const { return m_unmeasured == 0; }
-    // How many paragraphs still have only an estimate.
-    int unmeasured() const { return m_unmeasured; }
+    // How many paragraphs, and pieces of long ones, still have only an estimate.
+    int unmeasured() const;
     // Measures what is left at once.
     void measureAll();
     // Display lines of a paragraph: exact once it is measured, an estimate before.
@@ -68,6 +73,37 @@ public:
         int count;
     };
     void expectSpans(std::vector<Span> spans) { m_spans = std::move(spans); }
+
+    // A paragraph this long (a text without line breaks) is set in pieces of a few thousand
+    // characters, each starting a line, cut after a sentence where one is near: laying out a
+    // paragraph of megabytes at once takes seconds and a glyph store of hundreds of megabytes, and
+    // every key typed into it would do so again. Its own QTextBlock::layout() stays empty, so Qt's
+    // caret and line moves do not know its lines; the editor asks for them here.
+    static constexpr int kLongParagraph = 16384;
+    bool isLong(int blockNumber) const { return m_long.count(blockNumber) != 0; }
+    // A display line of a long paragraph: where it starts and how long it is (relative to the
+    // paragraph), its number in the paragraph and its place (relative to the paragraph's top).
+    struct Line {
+        bool valid = false;
+        int start = 0;
+        int length = 0;
+        int number = 0;
+        qreal y = 0;
+        qreal height = 0;
+    };
+    // The line holding position (relative to the paragraph), and the n-th line.
+    Line longLineAt(const QTextBlock &block, int position) const;
+    Line longLine(const QTextBlock &block, int index) const;
+    // The document's text in [from, to) of one paragraph, without laying the paragraph out.
+    static QString textOf(const QTextDocument *d, int from, int to);
+    // The caret's rectangle at a document position inside a long paragraph; null elsewhere.
+    QRectF caretRect(int position) const;
+    // The caret in a long paragraph, drawn from here rather than from the text control, whose
+    // blinking would lay the whole paragraph out: position -1 for none shown, -2 to leave it to Qt.
+    void setCaret(int position, bool shown);
+    // Text being composed by an input method at a document position inside a long paragraph, shown
+    // there with its formats (relative to it) and its caret; an empty text ends it.
+    void setPreedit(int position, const QString &text, int cursor, const QList<QTextLayout::FormatRange> &formats);
 
 Q_SIGNALS:
     // Heights above the view's paragraph changed: top is where the view shows the same text now.
@@ -95,6 +131,7 @@ private:
     void refill(int first, int oldLast, int newLast);
     void applySpans(const std::vector<Span> &spans);
     float estimate(const QTextBlock &block, int *lines) const;
+    QTextOption optionFor(const QTextBlockFormat &f, bool wrap) const;
     qreal layBlock(QTextLayout *layout, const QTextBlock &block) const;
     void ensureLaidOut(const QTextBlock &block, int number) const;
     void setHeight(int number, float height, int lines, State state) const;
@@ -107,6 +144,35 @@ private:
     void restartMeasuring();
     void announceSize() const;
     void flushShift() const;
+    qreal anchorTop() const;
+
+    struct Piece {
+        int length = 0;
+        int lines = 1;
+        float height = 0;
+        bool measured = false;
+        std::unique_ptr<QTextLayout> layout; // near the view only
+    };
+    struct LongBlock {
+        std::vector<Piece> pieces;
+    };
+    // Where the piece starting at start should end.
+    int pieceEnd(const QTextBlock &block, int start, int length) const;
+    void cutPieces(const QTextBlock &block, LongBlock &into, int from, int to) const;
+    void makeLong(int number, const QTextBlock &block);
+    void sumLong(int number, const QTextBlock &block) const;
+    float estimatePiece(const QTextBlockFormat &f, int length, bool first, int *lines) const;
+    qreal layPiece(QTextLayout *layout, const QTextBlock &block, int start, int length, bool first) const;
+    QTextLayout *pieceLayout(const QTextBlock &block, int number, size_t piece) const;
+    // The piece holding a position (relative), its start and its top (relative to the block).
+    size_t pieceAt(const LongBlock &l, int position, int *start) const;
+    qreal pieceTop(const QTextBlock &block, const LongBlock &l, size_t piece) const;
+    size_t pieceAtY(const QTextBlock &block, const LongBlock &l, qreal y, int *start, qreal *top) const;
+    bool editLong(int number, int from, int removed, int added);
+    void moveLong(int first, int oldLast, int delta);
+    void drawLong(QPainter *painter, const PaintContext &context, const QTextBlock &block, int number, qreal top,
+                  const QRectF &clip, int cursorWidth) const;
+    bool measureLong(int number, const QTextBlock &block, const QElapsedTimer &clock, qint64 budgetMs);
 
     Geometry m_geometry;
     qreal m_lineSpacing = 0;  // a line of Han text
@@ -131,11 +197,24 @@ private:
     int m_chars = 0; // the document's length when last told of a change
     qreal m_viewTop = 0;
     int m_viewBlock = 0;
-    qreal m_viewOffset = 0; // how far into the view's paragraph its top is
+    qreal m_viewOffset = 0; // how far into the view's paragraph (or piece of it) its top is
+    int m_viewPiece = -1;   // in a long paragraph, the piece at the view's top
     mutable bool m_shifting = false;
     mutable bool m_drawing = false;
     mutable QSizeF m_announced;
     std::vector<Span> m_spans;
+
+    mutable std::map<int, LongBlock> m_long;
+    int m_caret = -2;
+    struct Preedit {
+        int position = -1;
+        QString text;
+        int cursor = 0;
+        QList<QTextLayout::FormatRange> formats;
+    } m_preedit;
+    void dropPieceAt(int position);
+    // Pieces holding a layout, oldest first: (block, piece).
+    mutable std::deque<std::pair<int, int>> m_keptPieces;
 
     QBasicTimer m_measure;
     int m_measureAt = 0;

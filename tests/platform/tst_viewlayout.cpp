@@ -4,7 +4,9 @@
 #include "platform/viewlayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -185,6 +187,73 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QVERIFY(caretInView(ed));
         QVERIFY(ed.text().mid(ed.selStart() - 2, target.size()) == target);
+    }
+
+    // A text without line breaks is set in pieces and never laid out as one paragraph, which for
+    // megabytes takes seconds a key; its display lines, caret moves and edits work as anywhere.
+    void longParagraphInPieces()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        QString text;
+        for (int i = 0; text.size() < 3 * ViewLayout::kLongParagraph; ++i)
+            text += u"第%1句：这是一个汉语段落，国家与发展。"_s.arg(i) + (i % 9 == 0 ? u"Latin words here. "_s : QString());
+        ed.setText(text);
+        ViewLayout *layout = viewLayoutOf(ed);
+        QVERIFY(layout && layout->isLong(0));
+        const QTextBlock block = ed.widget()->document()->firstBlock();
+        const auto linesAreTheText = [&ed] {
+            QString joined;
+            for (int n = 0; n < ed.lineCount(); ++n) {
+                if (ed.lineFromChar(ed.lineIndex(n)) != n)
+                    return false;
+                joined += ed.line(n);
+            }
+            return joined == ed.text();
+        };
+        QVERIFY(ed.lineCount() > 100);
+        QVERIFY(linesAreTheText());
+
+        ed.setSelStart(ed.textLength());
+        QCoreApplication::processEvents();
+        QVERIFY(ed.widget()->viewport()->rect().contains(ed.caretRect().center()));
+
+        const int middle = ed.textLength() / 2;
+        ed.setSelStart(middle);
+        QTest::keyClicks(ed.widget(), u"abc"_s);
+        QTest::keyClick(ed.widget(), Qt::Key_Backspace);
+        QTest::keyClick(ed.widget(), Qt::Key_Delete);
+        QCOMPARE(ed.text(), text.left(middle) + u"ab"_s + text.mid(middle + 1));
+        QCOMPARE(ed.selStart(), middle + 2);
+        QCoreApplication::processEvents();
+        QVERIFY(ed.widget()->viewport()->rect().contains(ed.caretRect().center()));
+
+        // Text being composed shows at the caret and is not in the text until committed.
+        QInputMethodEvent compose(u"zhong"_s, {});
+        QApplication::sendEvent(ed.widget(), &compose);
+        QCOMPARE(ed.textLength(), text.size() + 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(u"中"_s);
+        QApplication::sendEvent(ed.widget(), &commit);
+        QCOMPARE(ed.text().mid(middle, 3), u"ab中"_s);
+
+        const int line = ed.lineFromChar(ed.selStart());
+        QTest::keyClick(ed.widget(), Qt::Key_Down);
+        QCOMPARE(ed.lineFromChar(ed.selStart()), line + 1);
+        QTest::keyClick(ed.widget(), Qt::Key_Home);
+        QCOMPARE(ed.selStart(), ed.lineIndex(line + 1));
+        QTest::keyClick(ed.widget(), Qt::Key_Up);
+        QCOMPARE(ed.lineFromChar(ed.selStart()), line);
+        QVERIFY(linesAreTheText());
+
+        // A rewrite of the whole text, as replace-all makes it, is cut into pieces again.
+        const QString before = ed.text();
+        const QString after = QString(before).replace(u"国家"_s, u"國家"_s);
+        QVERIFY(ed.replaceManyKeepingPlace(document::paragraphDiff(before, after)));
+        QCOMPARE(ed.text(), after);
+        QVERIFY(layout->isLong(0));
+        QVERIFY(linesAreTheText());
+        QCOMPARE(block.layout()->lineCount(), 0);
     }
 
     // What only Qt's layout draws hands the text over to it.
