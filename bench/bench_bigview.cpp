@@ -83,9 +83,16 @@ void BM_BigNovelView(benchmark::State &state)
         edit->resize(900, 700);
         edit->show();
         QApplication::processEvents();
+        double readMs = 0;
+        double setMs = 0;
         const double openMs = painted(edit, [&] {
+            QElapsedTimer step;
+            step.start();
             qint32 kind = document::DetectKind;
-            editor.setText(document::readTextFile(path, kind));
+            const QString text = document::readTextFile(path, kind);
+            readMs = double(step.nsecsElapsed()) / 1e6;
+            editor.setText(text);
+            setMs = double(step.nsecsElapsed()) / 1e6 - readMs;
         });
         const double openMiB = residentMiB();
         const double endMs = painted(edit, [&] { key(edit, Qt::Key_End, Qt::ControlModifier); });
@@ -112,6 +119,9 @@ void BM_BigNovelView(benchmark::State &state)
         while (idle.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         state.counters["open_ms"] = openMs;
+        // Of which reading and decoding the file, and making the document from the text.
+        state.counters["read_ms"] = readMs;
+        state.counters["set_ms"] = setMs;
         state.counters["ctrl_end_ms"] = endMs;
         state.counters["ctrl_home_ms"] = homeMs;
         state.counters["drag_half_ms"] = dragMs;
