@@ -671,6 +671,12 @@ void EditorControl::repaintLongCaret(bool moved)
     } else {
         m_blink.stop();
     }
+    // The control repaints a selection from the paragraph's own lines, which a long paragraph has
+    // not: the view is repainted while a selection there changes.
+    const bool selecting = inLong && m_edit->textCursor().hasSelection();
+    if (selecting || m_longSelection)
+        m_edit->viewport()->update();
+    m_longSelection = selecting;
     // Where the caret was drawn and where it is now, as the control would for a short paragraph.
     const QRectF caret = inLong ? layout->caretRect(position) : QRectF();
     const QPoint offset(m_edit->horizontalScrollBar()->value(), m_edit->verticalScrollBar()->value());

@@ -443,6 +443,7 @@ private:
     int m_longXAt = -1;
     QRectF m_longCaret;
     bool m_longCaretOn = true;
+    bool m_longSelection = false;
     QBasicTimer m_blink;
     QElapsedTimer m_doubleClicked;
     QPointer<QObject> m_textControl;
