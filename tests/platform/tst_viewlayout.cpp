@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -254,6 +255,71 @@ private Q_SLOTS:
         QVERIFY(layout->isLong(0));
         QVERIFY(linesAreTheText());
         QCOMPARE(block.layout()->lineCount(), 0);
+    }
+
+    // Edits of every size in and across long paragraphs keep the pieces matching the text: the
+    // display lines put together are the text, and a click on the caret lands on it.
+    void longParagraphEdits()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        QString sentence = u"这是一个汉语段落，国家与发展。"_s;
+        QString text;
+        while (text.size() < 5 * ViewLayout::kLongParagraph)
+            text += sentence;
+        text += u"\r\n"_s + text.left(2 * ViewLayout::kLongParagraph);
+        ed.setText(text);
+        QVERIFY(viewLayoutOf(ed)->isLong(0));
+        QRandomGenerator random(27);
+        for (int round = 0; round < 40; ++round) {
+            const int length = ed.textLength();
+            const int at = int(random.bounded(length + 1));
+            QString inserted;
+            int removed = 0;
+            switch (random.bounded(5)) {
+            case 0: // a few characters typed
+                inserted = sentence.left(int(random.bounded(1, 6)));
+                break;
+            case 1: // a large paste, cut again into several pieces
+                inserted = sentence.repeated(int(random.bounded(300, 1500)));
+                break;
+            case 2: // a deletion from a character to many pieces
+                removed = int(random.bounded(1, 20000));
+                break;
+            case 3: // a paragraph break splits a long paragraph
+                inserted = u"\r\n"_s;
+                break;
+            default: // a replacement
+                removed = int(random.bounded(1, 500));
+                inserted = sentence.repeated(int(random.bounded(1, 100)));
+                break;
+            }
+            removed = std::min(removed, length - at);
+            // Whole breaks only: the model keeps CR LF together.
+            QString model = ed.text();
+            if (at > 0 && at < model.size() && model.at(at - 1) == u'\r')
+                continue;
+            if (at + removed < model.size() && at + removed > 0 && model.at(at + removed - 1) == u'\r')
+                ++removed;
+            QVERIFY(ed.replaceKeepingPlace(at, removed, inserted));
+            model.replace(at, removed, inserted);
+            QCOMPARE(ed.text(), model);
+            QCoreApplication::processEvents();
+        }
+        QString joined;
+        for (int n = 0; n < ed.lineCount(); ++n) {
+            QCOMPARE(ed.lineFromChar(ed.lineIndex(n)), n);
+            joined += ed.line(n);
+            // Lines hold no break: the model's CR LF ends a paragraph, never a display line.
+            if (n + 1 < ed.lineCount() && ed.lineIndex(n + 1) > ed.lineIndex(n) + ed.line(n).size())
+                joined += u"\r\n"_s;
+        }
+        QCOMPARE(joined, ed.text());
+        ed.setSelStart(ed.textLength() / 3);
+        QCoreApplication::processEvents();
+        const QRect caret = ed.caretRect();
+        QVERIFY(ed.widget()->viewport()->rect().contains(caret.center()));
+        QCOMPARE(ed.widget()->cursorForPosition(caret.center()).position(), ed.widget()->textCursor().position());
     }
 
     // What only Qt's layout draws hands the text over to it.
