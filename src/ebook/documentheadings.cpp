@@ -12,14 +12,20 @@ namespace {
 
 bool mayBeHeading(const QTextDocument &doc, const QTextBlock &b)
 {
-    // A long paragraph is a heading only when blanks around it might leave it short: looking at its
-    // first and last characters costs nothing next to copying its text.
-    if (b.length() - 1 <= kMaxHeadingLength)
+    // A heading is short once the blanks around it are dropped; counting those blanks costs a few
+    // characters where copying the paragraph's text costs all of it, for every indented paragraph.
+    const int length = b.length() - 1;
+    if (length <= kMaxHeadingLength)
         return true;
-    const QChar first = doc.characterAt(b.position());
-    const QChar last = doc.characterAt(b.position() + b.length() - 2);
     auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c == u'\u00A0'; };
-    return blank(first) || blank(last);
+    const int start = b.position();
+    int from = 0;
+    int to = length;
+    while (from < to && to - from > kMaxHeadingLength && blank(doc.characterAt(start + from)))
+        ++from;
+    while (to > from && to - from > kMaxHeadingLength && blank(doc.characterAt(start + to - 1)))
+        --to;
+    return to - from <= kMaxHeadingLength;
 }
 
 } // namespace

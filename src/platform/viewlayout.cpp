@@ -203,6 +203,7 @@ void ViewLayout::rebuild()
     m_kept.clear();
     m_long.clear();
     m_keptPieces.clear();
+    m_estimateFormat = EstimateFormat();
     m_geometry = currentGeometry();
     {
         // One line of Han text as the layout makes it: its height and a character's advance.
@@ -250,18 +251,29 @@ void ViewLayout::rebuild()
 
 float ViewLayout::estimate(const QTextBlock &block, int *lines) const
 {
-    const QTextBlockFormat f = block.blockFormat();
-    const int length = block.length() - 1;
-    int n = 1;
-    if (m_geometry.wrap && length > 1) {
+    // Nearly every paragraph of a novel shares one format: what it gives is worked out once.
+    const int index = block.blockFormatIndex();
+    if (index != m_estimateFormat.index || m_estimateFormat.width != m_geometry.width) {
+        const QTextBlockFormat f = block.blockFormat();
+        EstimateFormat e;
+        e.index = index;
+        e.width = m_geometry.width;
         const qreal width = m_geometry.width - 2 * m_geometry.margin - f.leftMargin() - f.rightMargin()
                             - f.indent() * m_geometry.indentWidth;
-        const qreal perLine = std::max<qreal>(std::floor(width / m_advance), 1);
-        n = int(std::ceil((length + std::max<qreal>(f.textIndent(), 0) / m_advance) / perLine));
-        n = std::max(n, 1);
+        e.perLine = std::max<qreal>(std::floor(width / m_advance), 1);
+        e.indent = std::max<qreal>(f.textIndent(), 0) / m_advance;
+        e.line = lineAdvance(f, m_lineSpacing);
+        e.blank = lineAdvance(f, m_blankSpacing);
+        e.margins = f.topMargin() + f.bottomMargin();
+        m_estimateFormat = e;
     }
+    const EstimateFormat &e = m_estimateFormat;
+    const int length = block.length() - 1;
+    int n = 1;
+    if (m_geometry.wrap && length > 1)
+        n = std::max(int(std::ceil((length + e.indent) / e.perLine)), 1);
     *lines = n;
-    return float(n * lineAdvance(f, length > 0 ? m_lineSpacing : m_blankSpacing) + f.topMargin() + f.bottomMargin());
+    return float(n * (length > 0 ? e.line : e.blank) + e.margins);
 }
 
 QTextOption ViewLayout::optionFor(const QTextBlockFormat &f, bool wrap) const

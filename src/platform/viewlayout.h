@@ -178,6 +178,17 @@ private:
     qreal m_lineSpacing = 0;  // a line of Han text
     qreal m_blankSpacing = 0; // an empty line
     qreal m_advance = 0;
+    // What the last block format estimated gives, by its index in the document.
+    struct EstimateFormat {
+        int index = -1;
+        qreal width = 0;
+        qreal perLine = 1;
+        qreal indent = 0;
+        qreal line = 0;
+        qreal blank = 0;
+        qreal margins = 0;
+    };
+    mutable EstimateFormat m_estimateFormat;
 
     // Per block: height (margins included), display lines, and how they are known.
     mutable std::vector<float> m_height;

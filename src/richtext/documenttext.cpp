@@ -118,7 +118,8 @@ bool readsBackAsIs(QStringView text)
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
-        if (c > u'\r' && c < u'\u2028')
+        // Han text lies above the separators; only these few characters need a closer look.
+        if (c > u'\r' && (c < u'\u2028' || (c > u'\u2029' && c < u'\uFDD0') || c > u'\uFDD1'))
             continue;
         if (c == u'\r') {
             if (i + 1 >= n || s[i + 1] != u'\n')
