@@ -1432,20 +1432,52 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
     WriteScope scope(*this, true);
     m_pendingKeepsPlace = true;
     QTextDocument *d = doc();
-    QStringList raw;
-    raw.reserve(patch->size());
-    for (const document::TextEdit &e : *patch)
-        raw.append(rawFromModel(e.inserted));
+    // A replacement of much text (a sorted novel is one) is made in parts cut at paragraph breaks,
+    // so the view layout can paint between them; each part replaces a stretch of the old text with
+    // a stretch of the new, and together they make the replacement.
+    struct Part {
+        int from;
+        int to;
+        QString raw;
+        qsizetype edit; // the replacement it belongs to
+    };
+    std::vector<Part> parts;
+    parts.reserve(patch->size());
+    constexpr qsizetype kPart = 64 * 1024;
+    for (qsizetype k = 0; k < patch->size(); ++k) {
+        const QString raw = rawFromModel((*patch)[k].inserted);
+        const auto [from, to] = spans[size_t(k)];
+        const qsizetype n = std::max((raw.size() + kPart - 1) / kPart, qsizetype(to - from + kPart - 1) / kPart);
+        if (n <= 1 || !viewLayout()) {
+            parts.push_back({from, to, raw, k});
+            continue;
+        }
+        int at = from;
+        qsizetype taken = 0;
+        for (qsizetype i = 1; i <= n; ++i) {
+            int cut = to;
+            qsizetype rawCut = raw.size();
+            if (i < n) {
+                // At a paragraph start in the old text, after a line end in the new.
+                cut = std::max(d->findBlock(from + int((to - from) * i / n)).position(), at);
+                const qsizetype lf = raw.indexOf(u'\n', std::max(taken, raw.size() * i / n));
+                rawCut = lf < 0 ? raw.size() : lf + 1;
+            }
+            parts.push_back({at, cut, raw.mid(taken, rawCut - taken), k});
+            at = cut;
+            taken = rawCut;
+        }
+    }
     ViewLayout *layout = viewLayout();
     // Which paragraphs each replacement of a batch takes and how many it leaves, taken from the last
     // to the first just before it is made, so the layout keeps the measured heights of all the others.
     std::vector<ViewLayout::Span> taken;
     std::vector<int> grows;
-    const auto take = [&](qsizetype k) {
-        const int first = d->findBlock(spans[size_t(k)].from).blockNumber();
-        const int last = d->findBlock(spans[size_t(k)].to).blockNumber();
+    const auto take = [&](const Part &part) {
+        const int first = d->findBlock(part.from).blockNumber();
+        const int last = d->findBlock(part.to).blockNumber();
         taken.push_back({first, last, 0});
-        grows.push_back(paragraphBreaks(raw[k]) - (last - first));
+        grows.push_back(paragraphBreaks(part.raw) - (last - first));
     };
     const auto expect = [&] {
         std::vector<ViewLayout::Span> blocks;
@@ -1483,17 +1515,25 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         clock.start();
         qint64 batchStart = 0;
         m_batchWrite = true;
-        for (qsizetype k = patch->size() - 1; k >= 0; --k) {
+        QTextCharFormat fmt;
+        for (size_t k = parts.size(); k-- > 0;) {
+            const Part &part = parts[k];
             if (layout)
-                take(k);
-            c.setPosition(spans[size_t(k)].from);
-            c.setPosition(spans[size_t(k)].to, QTextCursor::KeepAnchor);
-            QTextCharFormat fmt = c.charFormat();
-            fmt.clearProperty(richtext::ProtectedProperty);
+                take(part);
+            if (k + 1 == parts.size() || parts[k + 1].edit != part.edit) {
+                // The whole replacement takes the format its old text ends in, as if made at once.
+                const auto [from, to] = spans[size_t(part.edit)];
+                c.setPosition(from);
+                c.setPosition(to, QTextCursor::KeepAnchor);
+                fmt = c.charFormat();
+                fmt.clearProperty(richtext::ProtectedProperty);
+            }
+            c.setPosition(part.from);
+            c.setPosition(part.to, QTextCursor::KeepAnchor);
             c.removeSelectedText();
-            if (!raw[k].isEmpty())
-                c.insertText(raw[k], fmt);
-            if (layout && k > 0 && (k & 63) == 0 && clock.elapsed() - batchStart >= kBatchMs) {
+            if (!part.raw.isEmpty())
+                c.insertText(part.raw, fmt);
+            if (layout && k > 0 && clock.elapsed() - batchStart >= kBatchMs) {
                 expect();
                 c.endEditBlock();
                 m_edit->viewport()->repaint();

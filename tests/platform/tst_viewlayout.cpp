@@ -47,6 +47,22 @@ bool caretInView(EditorControl &ed)
     return ed.widget()->viewport()->rect().contains(ed.widget()->cursorRect().center());
 }
 
+// The display lines put together, with the model's break wherever a paragraph ends, are the text,
+// and each line is found again from its start.
+bool linesMakeTheText(EditorControl &ed)
+{
+    QString joined;
+    const int count = ed.lineCount();
+    for (int n = 0; n < count; ++n) {
+        if (ed.lineFromChar(ed.lineIndex(n)) != n)
+            return false;
+        joined += ed.line(n);
+        if (n + 1 < count && ed.lineIndex(n + 1) > ed.lineIndex(n) + ed.line(n).size())
+            joined += u"\r\n"_s;
+    }
+    return joined == ed.text();
+}
+
 ViewLayout *viewLayoutOf(EditorControl &ed)
 {
     return qobject_cast<ViewLayout *>(ed.widget()->document()->documentLayout());
@@ -203,17 +219,8 @@ private Q_SLOTS:
         ViewLayout *layout = viewLayoutOf(ed);
         QVERIFY(layout && layout->isLong(0));
         const QTextBlock block = ed.widget()->document()->firstBlock();
-        const auto linesAreTheText = [&ed] {
-            QString joined;
-            for (int n = 0; n < ed.lineCount(); ++n) {
-                if (ed.lineFromChar(ed.lineIndex(n)) != n)
-                    return false;
-                joined += ed.line(n);
-            }
-            return joined == ed.text();
-        };
         QVERIFY(ed.lineCount() > 100);
-        QVERIFY(linesAreTheText());
+        QVERIFY(linesMakeTheText(ed));
 
         ed.setSelStart(ed.textLength());
         QCoreApplication::processEvents();
@@ -245,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(ed.selStart(), ed.lineIndex(line + 1));
         QTest::keyClick(ed.widget(), Qt::Key_Up);
         QCOMPARE(ed.lineFromChar(ed.selStart()), line);
-        QVERIFY(linesAreTheText());
+        QVERIFY(linesMakeTheText(ed));
 
         // A rewrite of the whole text, as replace-all makes it, is cut into pieces again.
         const QString before = ed.text();
@@ -253,7 +260,7 @@ private Q_SLOTS:
         QVERIFY(ed.replaceManyKeepingPlace(document::paragraphDiff(before, after)));
         QCOMPARE(ed.text(), after);
         QVERIFY(layout->isLong(0));
-        QVERIFY(linesAreTheText());
+        QVERIFY(linesMakeTheText(ed));
         QCOMPARE(block.layout()->lineCount(), 0);
     }
 
@@ -306,20 +313,35 @@ private Q_SLOTS:
             QCOMPARE(ed.text(), model);
             QCoreApplication::processEvents();
         }
-        QString joined;
-        for (int n = 0; n < ed.lineCount(); ++n) {
-            QCOMPARE(ed.lineFromChar(ed.lineIndex(n)), n);
-            joined += ed.line(n);
-            // Lines hold no break: the model's CR LF ends a paragraph, never a display line.
-            if (n + 1 < ed.lineCount() && ed.lineIndex(n + 1) > ed.lineIndex(n) + ed.line(n).size())
-                joined += u"\r\n"_s;
-        }
-        QCOMPARE(joined, ed.text());
+        QVERIFY(linesMakeTheText(ed));
         ed.setSelStart(ed.textLength() / 3);
         QCoreApplication::processEvents();
         const QRect caret = ed.caretRect();
         QVERIFY(ed.widget()->viewport()->rect().contains(caret.center()));
         QCOMPARE(ed.widget()->cursorForPosition(caret.center()).position(), ed.widget()->textCursor().position());
+    }
+
+    // A replacement of much text, made in parts so the view is painted between them, comes out
+    // as the replacement made at once.
+    void largeReplacementInParts()
+    {
+        EditorControl ed;
+        showFixed(ed, 600, 400);
+        const QString text = novel(6000);
+        ed.setText(text);
+        const qsizetype from = text.indexOf(u"第1000段"_s);
+        const qsizetype to = text.indexOf(u"第4000段"_s);
+        QString inserted = text.mid(to, text.size() - to).repeated(2) + u"新的一段。"_s;
+        document::TextEdit large{int(from), text.mid(from, to - from), inserted};
+        document::TextEdit small{2, text.mid(2, 3), u"改"_s};
+        QVERIFY(ed.replaceManyKeepingPlace({large, small}));
+        QString expected = text;
+        expected.replace(from, to - from, inserted);
+        expected.replace(2, 3, u"改"_s);
+        QCOMPARE(ed.text(), expected);
+        QCOMPARE(ed.widget()->document()->blockCount(), int(expected.count(u'\n')) + 1);
+        QCoreApplication::processEvents();
+        QVERIFY(linesMakeTheText(ed));
     }
 
     // What only Qt's layout draws hands the text over to it.
