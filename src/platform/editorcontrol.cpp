@@ -2666,24 +2666,10 @@ int EditorControl::lineCount() const
 
 namespace {
 
-// QTextLayout::lineForTextPosition walks the lines one by one; a paragraph of a megabyte has
-// thousands of them.
 QTextLine layoutLineAt(const QTextBlock &block, int docPos)
 {
     const QTextLayout *layout = block.layout();
-    if (!layout || layout->lineCount() == 0)
-        return {};
-    const int rel = docPos - block.position();
-    int lo = 0;
-    int hi = layout->lineCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (layout->lineAt(mid).textStart() <= rel)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return layout->lineAt(lo);
+    return layout ? ViewLayout::lineOfPosition(layout, docPos - block.position()) : QTextLine();
 }
 
 } // namespace

@@ -55,8 +55,9 @@ bool sentenceBreak(QStringView text, qsizetype i)
     return endsSentence(text.at(k)) || (text.at(k) == u' ' && k > 0 && QStringView(u".!?").contains(text.at(k - 1)));
 }
 
-// The display line holding a layout's position, found by halving: a laid-out piece has a hundred.
-QTextLine lineOfPosition(const QTextLayout *layout, int position)
+// The last line of a layout whose start (by at) is not past value, found by halving.
+template<typename At, typename Value>
+QTextLine lastLineFrom(const QTextLayout *layout, At at, Value value)
 {
     int lo = 0;
     int hi = layout->lineCount() - 1;
@@ -64,7 +65,7 @@ QTextLine lineOfPosition(const QTextLayout *layout, int position)
         return {};
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
-        if (layout->lineAt(mid).textStart() <= position)
+        if (at(layout->lineAt(mid)) <= value)
             lo = mid;
         else
             hi = mid - 1;
@@ -74,18 +75,7 @@ QTextLine lineOfPosition(const QTextLayout *layout, int position)
 
 QTextLine lineAtY(const QTextLayout *layout, qreal y)
 {
-    int lo = 0;
-    int hi = layout->lineCount() - 1;
-    if (hi < 0)
-        return {};
-    while (lo < hi) {
-        const int mid = lo + (hi - lo + 1) / 2;
-        if (layout->lineAt(mid).y() <= y)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return layout->lineAt(lo);
+    return lastLineFrom(layout, [](const QTextLine &l) { return l.y(); }, y);
 }
 
 // The selections falling in [from, from + length) of a layout drawn at origin; full-width ones
@@ -99,7 +89,7 @@ QList<QTextLayout::FormatRange> selectionRanges(const QAbstractTextDocumentLayou
         if (s.format.boolProperty(QTextFormat::FullWidthSelection)) {
             const int at = s.cursor.position() - from;
             if (at >= 0 && (at < length || (last && at == length))) {
-                const QTextLine line = lineOfPosition(layout, at);
+                const QTextLine line = ViewLayout::lineOfPosition(layout, at);
                 if (line.isValid())
                     painter->fillRect(QRectF(0, originY + line.y(), width, line.height()), s.format.background());
             }
@@ -135,6 +125,11 @@ qreal lineAdvance(const QTextBlockFormat &f, qreal natural)
 }
 
 } // namespace
+
+QTextLine ViewLayout::lineOfPosition(const QTextLayout *layout, int position)
+{
+    return lastLineFrom(layout, [](const QTextLine &l) { return l.textStart(); }, position);
+}
 
 QString ViewLayout::textOf(const QTextDocument *d, int from, int to)
 {
@@ -293,19 +288,27 @@ QTextOption ViewLayout::optionFor(const QTextBlockFormat &f, bool wrap) const
 qreal ViewLayout::layBlock(QTextLayout *layout, const QTextBlock &block) const
 {
     const QTextBlockFormat f = block.blockFormat();
+    qreal y = layLines(layout, f, f.topMargin(), true);
+    if (layout->lineCount() == 0)
+        y += lineAdvance(f, m_blankSpacing);
+    return y + f.bottomMargin();
+}
+
+qreal ViewLayout::layLines(QTextLayout *layout, const QTextBlockFormat &f, qreal y, bool indentFirst) const
+{
     const bool wrap = m_geometry.wrap && !f.nonBreakableLines();
     layout->setTextOption(optionFor(f, wrap));
     const qreal left = m_geometry.margin + f.leftMargin() + f.indent() * m_geometry.indentWidth;
     const qreal right = m_geometry.margin + f.rightMargin();
     const qreal width = m_geometry.width - left - right;
-    qreal y = f.topMargin();
     layout->beginLayout();
-    for (bool first = true;; first = false) {
+    for (bool first = indentFirst;; first = false) {
         QTextLine line = layout->createLine();
         if (!line.isValid())
             break;
         const qreal indent = first ? f.textIndent() : 0;
         line.setLeadingIncluded(true);
+        // Unwrapped, a line is as long as its text: a piece of a long paragraph is a line of its own.
         line.setLineWidth(wrap ? std::max<qreal>(width - indent, 1) : kNoWrapWidth);
         line.setPosition(QPointF(left + indent, y));
         y += lineAdvance(f, line.height());
@@ -313,9 +316,7 @@ qreal ViewLayout::layBlock(QTextLayout *layout, const QTextBlock &block) const
             m_widest = std::max(m_widest, left + indent + line.naturalTextWidth() + right);
     }
     layout->endLayout();
-    if (layout->lineCount() == 0)
-        y += lineAdvance(f, m_blankSpacing);
-    return y + f.bottomMargin();
+    return y;
 }
 
 qreal ViewLayout::layPiece(QTextLayout *layout, const QTextBlock &block, int start, int length, bool first) const
@@ -367,29 +368,7 @@ qreal ViewLayout::layPiece(QTextLayout *layout, const QTextBlock &block, int sta
         layout->setPreeditArea(-1, QString());
     }
     layout->setFormats(formats);
-    const QTextBlockFormat f = block.blockFormat();
-    const bool wrap = m_geometry.wrap && !f.nonBreakableLines();
-    layout->setTextOption(optionFor(f, wrap));
-    const qreal left = m_geometry.margin + f.leftMargin() + f.indent() * m_geometry.indentWidth;
-    const qreal right = m_geometry.margin + f.rightMargin();
-    const qreal width = m_geometry.width - left - right;
-    qreal y = 0;
-    layout->beginLayout();
-    for (bool firstLine = first;; firstLine = false) {
-        QTextLine line = layout->createLine();
-        if (!line.isValid())
-            break;
-        const qreal indent = firstLine ? f.textIndent() : 0;
-        line.setLeadingIncluded(true);
-        // Unwrapped, each piece is a line of its own: one line of megabytes could not be drawn.
-        line.setLineWidth(wrap ? std::max<qreal>(width - indent, 1) : kNoWrapWidth);
-        line.setPosition(QPointF(left + indent, y));
-        y += lineAdvance(f, line.height());
-        if (!wrap)
-            m_widest = std::max(m_widest, left + indent + line.naturalTextWidth() + right);
-    }
-    layout->endLayout();
-    return y;
+    return layLines(layout, block.blockFormat(), 0, first);
 }
 
 float ViewLayout::estimatePiece(const QTextBlockFormat &f, int length, bool first, int *lines) const

@@ -94,6 +94,9 @@ public:
     // The line holding position (relative to the paragraph), and the n-th line.
     Line longLineAt(const QTextBlock &block, int position) const;
     Line longLine(const QTextBlock &block, int index) const;
+    // The display line holding a position of a laid-out layout, found by halving: a paragraph of a
+    // megabyte has thousands, which QTextLayout::lineForTextPosition walks one by one.
+    static QTextLine lineOfPosition(const QTextLayout *layout, int position);
     // The document's text in [from, to) of one paragraph, without laying the paragraph out.
     static QString textOf(const QTextDocument *d, int from, int to);
     // The caret's rectangle at a document position inside a long paragraph; null elsewhere.
@@ -133,6 +136,8 @@ private:
     float estimate(const QTextBlock &block, int *lines) const;
     QTextOption optionFor(const QTextBlockFormat &f, bool wrap) const;
     qreal layBlock(QTextLayout *layout, const QTextBlock &block) const;
+    // Lays out a layout's lines from y on, the first indented when asked; returns the y after them.
+    qreal layLines(QTextLayout *layout, const QTextBlockFormat &f, qreal y, bool indentFirst) const;
     void ensureLaidOut(const QTextBlock &block, int number) const;
     void setHeight(int number, float height, int lines, State state) const;
     void keep(int number) const;
