@@ -33,6 +33,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -1124,25 +1126,26 @@ QString EditorControl::text() const
     return m_shadow;
 }
 
-void EditorControl::replacePlainText(const QString &text)
+namespace {
+
+// A plain text as the editor shows one. It touches nothing shared, so a worker may make it for a
+// document that is shown only once it is done.
+std::unique_ptr<QTextDocument> plainDocument(const QString &text, const QFont &font, const QTextOption &option,
+                                             const QColor &color, int indentTwips)
 {
-    // A document of its own, adopted whole: the widget then starts at the top with the caret at 0
-    // and lays the text out in steps. Replacing the text in place would carry the caret to the end,
-    // and putting it back would make the widget lay out the whole document at once.
-    QTextDocument *old = doc();
     auto fresh = std::make_unique<QTextDocument>();
     fresh->setUndoRedoEnabled(false);
-    fresh->setDefaultFont(m_edit->font());
-    fresh->setDefaultTextOption(old->defaultTextOption());
-    if (m_plainColor.isValid() || m_plainIndent != 0) {
+    fresh->setDefaultFont(font);
+    fresh->setDefaultTextOption(option);
+    if (color.isValid() || indentTwips != 0) {
         // Every paragraph shares the one block and character format the cursor starts with.
         QTextCursor c(fresh.get());
         QTextBlockFormat block;
-        if (m_plainIndent != 0)
-            block.setLeftMargin(pixelsFromTwips(m_plainIndent));
+        if (indentTwips != 0)
+            block.setLeftMargin(pixelsFromTwips(indentTwips));
         QTextCharFormat chars;
-        if (m_plainColor.isValid())
-            chars.setForeground(m_plainColor);
+        if (color.isValid())
+            chars.setForeground(color);
         c.beginEditBlock();
         c.setBlockFormat(block);
         c.setBlockCharFormat(chars);
@@ -1151,14 +1154,78 @@ void EditorControl::replacePlainText(const QString &text)
     } else {
         fresh->setPlainText(rawFromModel(text));
     }
-    if (text.size() >= viewLayoutFrom && ViewLayout::suits(*fresh, text)) {
+    return fresh;
+}
+
+} // namespace
+
+void EditorControl::replacePlainText(const QString &text)
+{
+    // A document of its own, adopted whole: the widget then starts at the top with the caret at 0
+    // and lays the text out in steps. Replacing the text in place would carry the caret to the end,
+    // and putting it back would make the widget lay out the whole document at once.
+    QTextDocument *old = doc();
+    std::unique_ptr<QTextDocument> fresh =
+        plainDocument(text, m_edit->font(), old->defaultTextOption(), m_plainColor, m_plainIndent);
+    const bool view = text.size() >= viewLayoutFrom && ViewLayout::suits(*fresh, text);
+    if (view) {
         fresh->setTextWidth(old->textWidth());
         fresh->setDocumentMargin(old->documentMargin());
         fresh->setDocumentLayout(new ViewLayout(fresh.get()));
     }
+    const qsizetype formats = fresh->allFormats().size();
     adoptDocument(fresh.release(), &text);
+    // Until a format is added, this text can be made again from its characters alone.
+    m_plainDoc = view ? doc() : nullptr;
+    m_plainFormats = formats;
     m_edit->horizontalScrollBar()->setValue(0);
     m_edit->verticalScrollBar()->setValue(0);
+}
+
+bool EditorControl::rebuildKeepingPlace(const QList<document::TextEdit> &patch)
+{
+    // A plain text most of which changes is made again on a worker, from its characters and the
+    // formats every paragraph shares, while the window paints; making the changes one by one in the
+    // shown document would hold the window for as long.
+    QTextDocument *old = doc();
+    const QString before = m_shadow;
+    const QFont font = m_edit->font();
+    const QTextOption option = old->defaultTextOption();
+    const QColor color = m_plainColor;
+    const int indent = m_plainIndent;
+    QString rebuilt;
+    std::unique_ptr<QTextDocument> fresh;
+    QThread *home = QThread::currentThread();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        rebuilt = document::appliedAscending(before, patch);
+        fresh = plainDocument(rebuilt, font, option, color, indent);
+        fresh->moveToThread(home);
+    }));
+    QEventLoop loop;
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    // Text that arrived meanwhile from outside (a clipboard capture) is not what the patch was for.
+    if (doc() != old || !m_shadow.isSharedWith(before))
+        return false;
+    const Place place0 = place();
+    WriteScope scope(*this, true);
+    m_pendingKeepsPlace = true;
+    fresh->setTextWidth(old->textWidth());
+    fresh->setDocumentMargin(old->documentMargin());
+    fresh->setDocumentLayout(new ViewLayout(fresh.get()));
+    const qsizetype formats = fresh->allFormats().size();
+    // The model holds the new text already, so adopting the document records no change of its own.
+    m_shadow = rebuilt;
+    adoptDocument(fresh.release(), &rebuilt);
+    m_plainDoc = doc();
+    m_plainFormats = formats;
+    for (qsizetype k = patch.size() - 1; k >= 0; --k)
+        m_pendingEdits.append(patch[k]);
+    m_touched = true;
+    restorePlace(place0);
+    return true;
 }
 
 void EditorControl::setText(const QString &text)
@@ -1397,6 +1464,12 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         return true;
     if (patch->size() == 1)
         return replaceKeepingPlace(patch->front().pos, int(patch->front().removed.size()), patch->front().inserted);
+    qsizetype changed = 0;
+    for (const document::TextEdit &e : *patch)
+        changed += e.removed.size() + e.inserted.size();
+    if (changed * 4 >= m_shadow.size() && m_plainDoc && m_plainDoc == doc() && viewLayout()
+        && doc()->allFormats().size() == m_plainFormats && rebuildKeepingPlace(*patch))
+        return true;
     struct Span {
         int from;
         int to;

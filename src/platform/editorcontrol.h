@@ -356,6 +356,7 @@ private:
     void attachDocument(QTextDocument *d, const QString *text = nullptr);
     void adoptDocument(QTextDocument *fresh, const QString *text = nullptr);
     void replacePlainText(const QString &text);
+    bool rebuildKeepingPlace(const QList<document::TextEdit> &patch);
     void onContentsChange(int pos, int removed, int added);
     void invalidateLayoutCaches();
     void flushEdits();
@@ -453,6 +454,9 @@ private:
     int m_dropMode = AutomaticDrop;
     QColor m_plainColor;
     int m_plainIndent = 0;
+    // The document replacePlainText made, while it still has only the formats it was made with.
+    QPointer<QTextDocument> m_plainDoc;
+    qsizetype m_plainFormats = 0;
 };
 
 } // namespace platform

@@ -321,14 +321,28 @@ private Q_SLOTS:
         QCOMPARE(ed.widget()->cursorForPosition(caret.center()).position(), ed.widget()->textCursor().position());
     }
 
-    // A replacement of much text, made in parts so the view is painted between them, comes out
-    // as the replacement made at once.
+    // A replacement of much text comes out as the replacement made at once: in a plain text the
+    // document is made again aside, in a formatted one the replacement is made in parts so the view
+    // is painted between them. Undoing it gives the text back.
+    void largeReplacementInParts_data()
+    {
+        QTest::addColumn<bool>("formatted");
+        QTest::newRow("plain") << false;
+        QTest::newRow("formatted") << true;
+    }
     void largeReplacementInParts()
     {
+        QFETCH(bool, formatted);
         EditorControl ed;
         showFixed(ed, 600, 400);
         const QString text = novel(6000);
         ed.setText(text);
+        if (formatted) {
+            ed.select(int(text.indexOf(u"第5段"_s)), 3);
+            ed.setSelBold(true);
+        }
+        ed.setSelStart(int(text.indexOf(u"第3000段"_s)));
+        const QTextDocument *before = ed.widget()->document();
         const qsizetype from = text.indexOf(u"第1000段"_s);
         const qsizetype to = text.indexOf(u"第4000段"_s);
         QString inserted = text.mid(to, text.size() - to).repeated(2) + u"新的一段。"_s;
@@ -340,7 +354,15 @@ private Q_SLOTS:
         expected.replace(2, 3, u"改"_s);
         QCOMPARE(ed.text(), expected);
         QCOMPARE(ed.widget()->document()->blockCount(), int(expected.count(u'\n')) + 1);
+        QCOMPARE(ed.widget()->document() == before, formatted);
+        QVERIFY(viewLayoutOf(ed));
+        QCOMPARE(ed.place().caretParagraph, 3000 * 2);
         QCoreApplication::processEvents();
+        QVERIFY(linesMakeTheText(ed));
+        document::UndoStep step;
+        step.edits = {large, small};
+        QVERIFY(ed.replaceManyKeepingPlace(document::inverted(step).edits));
+        QCOMPARE(ed.text(), text);
         QVERIFY(linesMakeTheText(ed));
     }
 
