@@ -1195,9 +1195,15 @@ bool EditorControl::rebuildKeepingPlace(const QList<document::TextEdit> &patch)
     const int indent = m_plainIndent;
     QString rebuilt;
     std::unique_ptr<QTextDocument> fresh;
+    bool asIs = false;
     QThread *home = QThread::currentThread();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         rebuilt = document::appliedAscending(before, patch);
+        // Breaks other than CR LF read back from the document as CR LF: the model would then
+        // differ from the replacements the history records, so such a text changes in place.
+        asIs = richtext::readsBackAsIs(rebuilt);
+        if (!asIs)
+            return;
         fresh = plainDocument(rebuilt, font, option, color, indent);
         fresh->moveToThread(home);
     }));
@@ -1207,7 +1213,7 @@ bool EditorControl::rebuildKeepingPlace(const QList<document::TextEdit> &patch)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     // Text that arrived meanwhile from outside (a clipboard capture) is not what the patch was for.
-    if (doc() != old || !m_shadow.isSharedWith(before))
+    if (!asIs || doc() != old || !m_shadow.isSharedWith(before))
         return false;
     const Place place0 = place();
     WriteScope scope(*this, true);

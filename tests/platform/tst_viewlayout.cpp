@@ -47,8 +47,8 @@ bool caretInView(EditorControl &ed)
     return ed.widget()->viewport()->rect().contains(ed.widget()->cursorRect().center());
 }
 
-// The display lines put together, with the model's break wherever a paragraph ends, are the text,
-// and each line is found again from its start.
+// The display lines put together, with a break wherever a paragraph ends, are the text (its CR LF
+// or LF breaks alike), and each line is found again from its start.
 bool linesMakeTheText(EditorControl &ed)
 {
     QString joined;
@@ -58,9 +58,9 @@ bool linesMakeTheText(EditorControl &ed)
             return false;
         joined += ed.line(n);
         if (n + 1 < count && ed.lineIndex(n + 1) > ed.lineIndex(n) + ed.line(n).size())
-            joined += u"\r\n"_s;
+            joined += u'\n';
     }
-    return joined == ed.text();
+    return joined == QString(ed.text()).replace(u"\r\n"_s, u"\n"_s);
 }
 
 ViewLayout *viewLayoutOf(EditorControl &ed)
@@ -327,12 +327,15 @@ private Q_SLOTS:
     void largeReplacementInParts_data()
     {
         QTest::addColumn<bool>("formatted");
-        QTest::newRow("plain") << false;
-        QTest::newRow("formatted") << true;
+        QTest::addColumn<bool>("lineFeeds"); // breaks the document reads back as CR LF
+        QTest::newRow("plain") << false << false;
+        QTest::newRow("formatted") << true << false;
+        QTest::newRow("plain, LF breaks") << false << true;
     }
     void largeReplacementInParts()
     {
         QFETCH(bool, formatted);
+        QFETCH(bool, lineFeeds);
         EditorControl ed;
         showFixed(ed, 600, 400);
         const QString text = novel(6000);
@@ -346,6 +349,8 @@ private Q_SLOTS:
         const qsizetype from = text.indexOf(u"第1000段"_s);
         const qsizetype to = text.indexOf(u"第4000段"_s);
         QString inserted = text.mid(to, text.size() - to).repeated(2) + u"新的一段。"_s;
+        if (lineFeeds)
+            inserted.replace(u"\r\n"_s, u"\n"_s);
         document::TextEdit large{int(from), text.mid(from, to - from), inserted};
         document::TextEdit small{2, text.mid(2, 3), u"改"_s};
         QVERIFY(ed.replaceManyKeepingPlace({large, small}));
@@ -354,7 +359,7 @@ private Q_SLOTS:
         expected.replace(2, 3, u"改"_s);
         QCOMPARE(ed.text(), expected);
         QCOMPARE(ed.widget()->document()->blockCount(), int(expected.count(u'\n')) + 1);
-        QCOMPARE(ed.widget()->document() == before, formatted);
+        QCOMPARE(ed.widget()->document() == before, formatted || lineFeeds);
         QVERIFY(viewLayoutOf(ed));
         QCOMPARE(ed.place().caretParagraph, 3000 * 2);
         QCoreApplication::processEvents();
