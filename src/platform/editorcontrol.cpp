@@ -71,6 +71,18 @@ QString rawFromModel(const QString &model)
     return raw;
 }
 
+// The positions one character after and before p, a surrogate pair counting as one character. A
+// cursor would find them from the paragraph's layout, which a long paragraph leaves empty.
+int nextCharPosition(const QTextDocument *d, int p)
+{
+    return p + (d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate() ? 2 : 1);
+}
+
+int previousCharPosition(const QTextDocument *d, int p)
+{
+    return p - (p >= 2 && d->characterAt(p - 1).isLowSurrogate() && d->characterAt(p - 2).isHighSurrogate() ? 2 : 1);
+}
+
 // How many paragraphs inserting the text starts: CR LF, CR, LF and U+2029 each start one.
 int paragraphBreaks(QStringView text)
 {
@@ -329,15 +341,11 @@ std::optional<std::pair<int, int>> EditorWidget::keyEditRange(QKeyEvent *e) cons
     if (e == QKeySequence::DeleteCompleteLine)
         return deleting(QTextCursor::StartOfBlock, QTextCursor::EndOfBlock);
     if ((e == QKeySequence::Delete || e->key() == Qt::Key_Backspace) && !c.hasSelection() && m_control->caretInLong()) {
-        // The next character from the text itself: the cursor would lay the paragraph out for it.
         const QTextDocument *d = document();
         const int p = c.position();
-        if (e->key() == Qt::Key_Backspace) {
-            const bool pair = p >= 2 && d->characterAt(p - 1).isLowSurrogate() && d->characterAt(p - 2).isHighSurrogate();
-            return std::pair{std::max(p - (pair ? 2 : 1), 0), p};
-        }
-        const bool pair = d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate();
-        return std::pair{p, std::min(p + (pair ? 2 : 1), d->characterCount() - 1)};
+        if (e->key() == Qt::Key_Backspace)
+            return std::pair{std::max(previousCharPosition(d, p), 0), p};
+        return std::pair{p, std::min(nextCharPosition(d, p), d->characterCount() - 1)};
     }
     if (e == QKeySequence::Delete)
         return deleting(QTextCursor::NoMove, QTextCursor::NextCharacter);
@@ -691,8 +699,7 @@ void EditorControl::repaintLongCaret(bool moved)
 
 void EditorControl::showLongCaret()
 {
-    QMetaObject::invokeMethod(m_edit, "_q_ensureVisible", Qt::DirectConnection,
-                              Q_ARG(QRectF, caretDocRect().adjusted(-5, 0, 5, 0)));
+    onControlVisibility(caretDocRect().adjusted(-5, 0, 5, 0));
     repaintLongCaret(true);
 }
 
@@ -710,17 +717,14 @@ bool EditorControl::typeInLongParagraph(QKeyEvent *e)
     QTextCursor c = m_edit->textCursor();
     const int position = c.position();
     const int end = d->characterCount() - 1;
-    const auto surrogates = [d](int p) {
-        return d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate();
-    };
     // Inside an edit block the cursor does not look for its line, which would lay out the paragraph.
     c.beginEditBlock();
     if (!c.hasSelection()) {
         if (backspace && position > 0)
-            c.setPosition(position - (position >= 2 && surrogates(position - 2) ? 2 : 1), QTextCursor::KeepAnchor);
+            c.setPosition(previousCharPosition(d, position), QTextCursor::KeepAnchor);
         else if ((forward || (typed && m_edit->overwriteMode())) && position < end
                  && position < c.block().position() + c.block().length() - 1)
-            c.setPosition(position + (surrogates(position) ? 2 : 1), QTextCursor::KeepAnchor);
+            c.setPosition(nextCharPosition(d, position), QTextCursor::KeepAnchor);
         else if (forward && position < end)
             c.setPosition(position + 1, QTextCursor::KeepAnchor);
     }
@@ -840,20 +844,14 @@ bool EditorControl::moveInLongParagraph(QKeyEvent *e)
     const bool select = key->select != QKeySequence::UnknownKey && e->matches(key->select);
     const QTextDocument *d = doc();
     const int position = c.position();
-    const auto stepRight = [d](int p) {
-        return p + (d->characterAt(p).isHighSurrogate() && d->characterAt(p + 1).isLowSurrogate() ? 2 : 1);
-    };
-    const auto stepLeft = [d](int p) {
-        return p - (p >= 2 && d->characterAt(p - 1).isLowSurrogate() && d->characterAt(p - 2).isHighSurrogate() ? 2 : 1);
-    };
     const int end = d->characterCount() - 1;
     int target = position;
     switch (key->what) {
     case Left:
-        target = c.hasSelection() && !select ? c.selectionStart() : std::max(stepLeft(position), 0);
+        target = c.hasSelection() && !select ? c.selectionStart() : std::max(previousCharPosition(d, position), 0);
         break;
     case Right:
-        target = c.hasSelection() && !select ? c.selectionEnd() : std::min(stepRight(position), end);
+        target = c.hasSelection() && !select ? c.selectionEnd() : std::min(nextCharPosition(d, position), end);
         break;
     case Home:
     case End: {
@@ -1164,10 +1162,17 @@ void EditorControl::replacePlainText(const QString &text)
     // A document of its own, adopted whole: the widget then starts at the top with the caret at 0
     // and lays the text out in steps. Replacing the text in place would carry the caret to the end,
     // and putting it back would make the widget lay out the whole document at once.
-    QTextDocument *old = doc();
     std::unique_ptr<QTextDocument> fresh =
-        plainDocument(text, m_edit->font(), old->defaultTextOption(), m_plainColor, m_plainIndent);
+        plainDocument(text, m_edit->font(), doc()->defaultTextOption(), m_plainColor, m_plainIndent);
     const bool view = text.size() >= viewLayoutFrom && ViewLayout::suits(*fresh, text);
+    adoptPlainDocument(std::move(fresh), text, view);
+    m_edit->horizontalScrollBar()->setValue(0);
+    m_edit->verticalScrollBar()->setValue(0);
+}
+
+void EditorControl::adoptPlainDocument(std::unique_ptr<QTextDocument> fresh, const QString &text, bool view)
+{
+    const QTextDocument *old = doc();
     if (view) {
         fresh->setTextWidth(old->textWidth());
         fresh->setDocumentMargin(old->documentMargin());
@@ -1178,8 +1183,6 @@ void EditorControl::replacePlainText(const QString &text)
     // Until a format is added, this text can be made again from its characters alone.
     m_plainDoc = view ? doc() : nullptr;
     m_plainFormats = formats;
-    m_edit->horizontalScrollBar()->setValue(0);
-    m_edit->verticalScrollBar()->setValue(0);
 }
 
 bool EditorControl::rebuildKeepingPlace(const QList<document::TextEdit> &patch)
@@ -1218,15 +1221,9 @@ bool EditorControl::rebuildKeepingPlace(const QList<document::TextEdit> &patch)
     const Place place0 = place();
     WriteScope scope(*this, true);
     m_pendingKeepsPlace = true;
-    fresh->setTextWidth(old->textWidth());
-    fresh->setDocumentMargin(old->documentMargin());
-    fresh->setDocumentLayout(new ViewLayout(fresh.get()));
-    const qsizetype formats = fresh->allFormats().size();
     // The model holds the new text already, so adopting the document records no change of its own.
     m_shadow = rebuilt;
-    adoptDocument(fresh.release(), &rebuilt);
-    m_plainDoc = doc();
-    m_plainFormats = formats;
+    adoptPlainDocument(std::move(fresh), rebuilt, true);
     for (qsizetype k = patch.size() - 1; k >= 0; --k)
         m_pendingEdits.append(patch[k]);
     m_touched = true;
@@ -1520,6 +1517,7 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         QString raw;
         qsizetype edit; // the replacement it belongs to
     };
+    ViewLayout *layout = viewLayout();
     std::vector<Part> parts;
     parts.reserve(patch->size());
     constexpr qsizetype kPart = 64 * 1024;
@@ -1527,7 +1525,7 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
         const QString raw = rawFromModel((*patch)[k].inserted);
         const auto [from, to] = spans[size_t(k)];
         const qsizetype n = std::max((raw.size() + kPart - 1) / kPart, qsizetype(to - from + kPart - 1) / kPart);
-        if (n <= 1 || !viewLayout()) {
+        if (n <= 1 || !layout) {
             parts.push_back({from, to, raw, k});
             continue;
         }
@@ -1547,7 +1545,6 @@ bool EditorControl::replaceManyKeepingPlace(const QList<document::TextEdit> &edi
             taken = rawCut;
         }
     }
-    ViewLayout *layout = viewLayout();
     // Which paragraphs each replacement of a batch takes and how many it leaves, taken from the last
     // to the first just before it is made, so the layout keeps the measured heights of all the others.
     std::vector<ViewLayout::Span> taken;

@@ -356,6 +356,8 @@ private:
     void attachDocument(QTextDocument *d, const QString *text = nullptr);
     void adoptDocument(QTextDocument *fresh, const QString *text = nullptr);
     void replacePlainText(const QString &text);
+    // Shows a document made from a plain text, under the view layout when view is set.
+    void adoptPlainDocument(std::unique_ptr<QTextDocument> fresh, const QString &text, bool view);
     bool rebuildKeepingPlace(const QList<document::TextEdit> &patch);
     void onContentsChange(int pos, int removed, int added);
     void invalidateLayoutCaches();

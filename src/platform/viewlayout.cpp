@@ -33,7 +33,6 @@ constexpr int kSlack = 1024;
 // Pieces that keep their lines once laid out.
 constexpr size_t kKeepPieces = 32;
 
-
 bool closes(QChar c)
 {
     return QStringView(u"”’」』）)》〉】\"'").contains(c);
@@ -634,6 +633,7 @@ bool ViewLayout::editLong(int number, int from, int removed, int added)
             l.pieces.erase(l.pieces.begin() + long(j));
     }
     last = std::min(last, l.pieces.size() - 1);
+    size_t changedFrom = k;
     const bool small = l.pieces[k].length < kPiece / 4 && l.pieces.size() > 1;
     if (l.pieces[k].length > 2 * kPiece || small) {
         // Cut again where the piece grew too long, or joined to a neighbour where it shrank to little.
@@ -654,11 +654,7 @@ bool ViewLayout::editLong(int number, int from, int removed, int added)
         l.pieces.erase(l.pieces.begin() + long(first), l.pieces.begin() + long(end));
         l.pieces.insert(l.pieces.begin() + long(first), std::make_move_iterator(cut.pieces.begin()),
                         std::make_move_iterator(cut.pieces.end()));
-        if (l.pieces.size() != oldCount) {
-            // Pieces after the change moved: their layouts are dropped rather than renumbered.
-            for (size_t j = first; j < l.pieces.size(); ++j)
-                l.pieces[j].layout.reset();
-        }
+        changedFrom = first;
     } else {
         for (size_t j = k; j <= last; ++j) {
             Piece &p = l.pieces[j];
@@ -668,7 +664,9 @@ bool ViewLayout::editLong(int number, int from, int removed, int added)
         }
     }
     if (l.pieces.size() != oldCount) {
-        for (size_t j = k; j < l.pieces.size(); ++j)
+        // Pieces after the change moved: their layouts are dropped rather than renumbered, which
+        // would leave the list of pieces holding layouts pointing at others.
+        for (size_t j = changedFrom; j < l.pieces.size(); ++j)
             l.pieces[j].layout.reset();
     }
     sumLong(number, block);
